@@ -1,0 +1,325 @@
+#include "bmp_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "errors.h"
+
+namespace tolmo {
+namespace {
+
+constexpr std::uint64_t kFileHeaderSize = 14;
+constexpr std::uint32_t kOs2HeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::array<std::uint32_t, 6> kAcceptedHeaderSizes = {12, 40, 52, 56, 108, 124};
+constexpr std::uint32_t kLargestHeaderSize = 124;
+constexpr std::array<int, 7> kAcceptedBitDepths = {1, 2, 4, 8, 16, 24, 32};
+constexpr std::size_t kMaxPaletteEntries = 256;
+constexpr std::size_t kRleChunkSize = 64 * 1024;
+
+enum Compression : std::uint32_t {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3,
+    kAlphaBitFields = 6,
+};
+
+[[noreturn]] void ThrowInvalid() { throw EPlatformError(kInvalidBitmap); }
+[[noreturn]] void ThrowCutShort() { throw EPlatformError(kStreamReadError); }
+
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t U32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
+
+Colour Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return Colour{red} | Colour{green} << 8 | Colour{blue} << 16;
+}
+
+// One colour channel of a 16- or 32-bit pixel, scaled from its width to 0..255.
+class TChannel {
+  public:
+    TChannel() = default;
+    TChannel(std::uint32_t mask, int bitsPerPixel) : mask_(mask) {
+        if (mask == 0) return;  // an absent channel reads as 0
+        shift_ = std::countr_zero(mask);
+        const int bits = std::popcount(mask);
+        max_ = (std::uint64_t{1} << bits) - 1;
+        const bool contiguous = (std::uint64_t{mask} >> shift_) == max_;
+        const bool fits = bitsPerPixel == 32 || (mask >> bitsPerPixel) == 0;
+        if (!contiguous || !fits) ThrowInvalid();
+    }
+
+    std::uint8_t Extract(std::uint32_t pixel) const {
+        if (mask_ == 0) return 0;
+        const std::uint64_t value = (pixel & mask_) >> shift_;
+        return static_cast<std::uint8_t>((value * 255 + max_ / 2) / max_);
+    }
+
+  private:
+    std::uint32_t mask_ = 0;
+    int shift_ = 0;
+    std::uint64_t max_ = 1;
+};
+
+struct THeader {
+    std::uint64_t dataOffset = 0;
+    int width = 0;
+    int height = 0;  // always positive; topDown tells the row order
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    std::uint32_t compression = kRgb;
+    std::array<TChannel, 3> channels;                  // red, green, blue
+    std::array<Colour, kMaxPaletteEntries> palette{};  // unused entries are black
+};
+
+void ReadHeader(const TByteSource& source, THeader& header) {
+    std::array<std::uint8_t, kFileHeaderSize + kLargestHeaderSize + 16> bytes{};
+    source.Read(0, std::span(bytes).first(kFileHeaderSize + 4));
+    if (bytes[0] != 'B' || bytes[1] != 'M') ThrowInvalid();
+    const std::uint32_t offBits = U32(&bytes[10]);
+    const std::uint32_t headerSize = U32(&bytes[14]);
+    if (std::ranges::find(kAcceptedHeaderSizes, headerSize) == kAcceptedHeaderSizes.end()) {
+        ThrowInvalid();
+    }
+    source.Read(kFileHeaderSize, std::span(bytes).subspan(kFileHeaderSize, headerSize));
+    const std::uint8_t* info = &bytes[kFileHeaderSize];
+
+    const bool os2 = headerSize == kOs2HeaderSize;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int planes = 0;
+    std::uint32_t colorsUsed = 0;
+    if (os2) {
+        width = U16(info + 4);
+        height = U16(info + 6);
+        planes = U16(info + 8);
+        header.bitsPerPixel = U16(info + 10);
+    } else {
+        width = I32(info + 4);
+        height = I32(info + 8);
+        planes = U16(info + 12);
+        header.bitsPerPixel = U16(info + 14);
+        header.compression = U32(info + 16);
+        colorsUsed = U32(info + 32);
+    }
+    if (planes != 1) ThrowInvalid();
+    const int bpp = header.bitsPerPixel;
+    if (std::ranges::find(kAcceptedBitDepths, bpp) == kAcceptedBitDepths.end()) ThrowInvalid();
+    const bool bitFields =
+        header.compression == kBitFields || header.compression == kAlphaBitFields;
+    const bool compressionFits =
+        header.compression == kRgb || (header.compression == kRle8 && bpp == 8) ||
+        (header.compression == kRle4 && bpp == 4) || (bitFields && (bpp == 16 || bpp == 32));
+    if (!compressionFits) ThrowInvalid();
+
+    header.topDown = height < 0;
+    height = height < 0 ? -height : height;  // int64: -INT32_MIN does not overflow
+    if (width <= 0 || height <= 0 || height > std::numeric_limits<std::int32_t>::max()) {
+        ThrowInvalid();
+    }
+    if (header.topDown && header.compression != kRgb && !bitFields) ThrowInvalid();
+    header.width = static_cast<int>(width);
+    header.height = static_cast<int>(height);
+
+    // Masks follow a 40-byte header; larger headers hold them at the same place.
+    std::uint64_t paletteStart = kFileHeaderSize + headerSize;
+    if (bitFields) {
+        const std::uint32_t maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
+        if (headerSize == kInfoHeaderSize) {
+            source.Read(paletteStart, std::span(bytes).subspan(paletteStart, maskBytes));
+            paletteStart += maskBytes;
+        }
+        for (std::size_t i = 0; i < 3; ++i) {
+            header.channels[i] = TChannel(U32(info + kInfoHeaderSize + 4 * i), bpp);
+        }
+    } else if (bpp == 16) {
+        header.channels = {TChannel(0x7C00, bpp), TChannel(0x03E0, bpp), TChannel(0x001F, bpp)};
+    } else if (bpp == 32) {
+        header.channels = {TChannel(0xFF0000, bpp), TChannel(0xFF00, bpp), TChannel(0xFF, bpp)};
+    }
+
+    std::uint64_t paletteBytes = 0;
+    if (bpp <= 8) {
+        const std::size_t entrySize = os2 ? 3 : 4;
+        std::size_t entries = std::size_t{1} << bpp;
+        if (colorsUsed != 0) entries = std::min<std::size_t>(entries, colorsUsed);
+        // A palette shorter than the depth allows ends where the pixel data begins.
+        if (offBits > paletteStart) {
+            entries = std::min<std::size_t>(entries, (offBits - paletteStart) / entrySize);
+        }
+        std::array<std::uint8_t, kMaxPaletteEntries * 4> table{};
+        paletteBytes = entries * entrySize;
+        source.Read(paletteStart, std::span(table).first(paletteBytes));
+        for (std::size_t i = 0; i < entries; ++i) {
+            const std::uint8_t* entry = &table[i * entrySize];
+            header.palette[i] = Rgb(entry[2], entry[1], entry[0]);
+        }
+    }
+
+    if (offBits != 0 && offBits < paletteStart) ThrowInvalid();
+    header.dataOffset = offBits != 0 ? offBits : paletteStart + paletteBytes;
+}
+
+void DecodeRow(const THeader& header, const std::uint8_t* row, int count, Colour* out) {
+    const int bpp = header.bitsPerPixel;
+    const auto& [red, green, blue] = header.channels;
+    for (int i = 0; i < count; ++i) {
+        switch (bpp) {
+            case 16: {
+                const std::uint32_t v = U16(row + 2 * i);
+                out[i] = Rgb(red.Extract(v), green.Extract(v), blue.Extract(v));
+                break;
+            }
+            case 24: {
+                const std::uint8_t* p = row + 3 * i;
+                out[i] = Rgb(p[2], p[1], p[0]);
+                break;
+            }
+            case 32: {
+                const std::uint32_t v = U32(row + 4 * i);
+                out[i] = Rgb(red.Extract(v), green.Extract(v), blue.Extract(v));
+                break;
+            }
+            default: {  // 1, 2, 4 or 8 bits of palette index, leftmost pixel in the high bits
+                const int bit = i * bpp;
+                const int shift = 8 - bpp - bit % 8;
+                const unsigned index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
+                out[i] = header.palette[index];
+            }
+        }
+    }
+}
+
+void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecodedBmp& image) {
+    const std::uint64_t stride = (static_cast<std::uint64_t>(header.width) *
+                                      static_cast<std::uint64_t>(header.bitsPerPixel) +
+                                  31) /
+                                 32 * 4;
+    // The whole pixel array must be there, rows that are skipped included.
+    const std::uint64_t size = source.Size();
+    const auto rows = static_cast<std::uint64_t>(header.height);
+    if (header.dataOffset > size || stride > (size - header.dataOffset) / rows) ThrowCutShort();
+
+    const std::size_t keptBytes =
+        (static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(header.bitsPerPixel) +
+         7) /
+        8;
+    std::vector<std::uint8_t> row(keptBytes);
+    for (int y = 0; y < image.keptHeight; ++y) {
+        const auto fileRow = static_cast<std::uint64_t>(header.topDown ? y : header.height - 1 - y);
+        source.Read(header.dataOffset + fileRow * stride, row);
+        DecodeRow(header, row.data(), image.keptWidth,
+                  &image.pixels[static_cast<std::size_t>(y * image.keptWidth)]);
+    }
+}
+
+// Reads a run-length stream front to back, a chunk at a time.
+class TChunkReader {
+  public:
+    TChunkReader(const TByteSource& source, std::uint64_t offset)
+        : source_(source), next_(offset), buffer_(kRleChunkSize) {}
+
+    std::uint8_t Byte() {
+        if (pos_ == end_) Refill();
+        return buffer_[pos_++];
+    }
+
+  private:
+    void Refill() {
+        const std::uint64_t size = source_.Size();
+        if (next_ >= size) ThrowCutShort();
+        end_ = static_cast<std::size_t>(std::min<std::uint64_t>(kRleChunkSize, size - next_));
+        source_.Read(next_, std::span(buffer_).first(end_));
+        next_ += end_;
+        pos_ = 0;
+    }
+
+    const TByteSource& source_;
+    std::uint64_t next_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};
+
+// RLE8 and RLE4. Rows run bottom-up, so the kept rows are the last ones in the stream. Pixels
+// that the stream skips or never reaches stay black; runs past the right edge are clipped.
+void DecodeRunLength(const TByteSource& source, const THeader& header, TDecodedBmp& image) {
+    const bool rle4 = header.compression == kRle4;
+    const std::int64_t width = header.width;
+    const std::int64_t height = header.height;
+    const std::int64_t firstKeptRow = height - image.keptHeight;  // counted from the bottom
+    TChunkReader in(source, header.dataOffset);
+
+    std::int64_t x = 0;
+    std::int64_t row = 0;
+    auto put = [&](std::int64_t px, unsigned index) {
+        if (px < image.keptWidth && row >= firstKeptRow) {
+            const std::int64_t y = height - 1 - row;
+            image.pixels[static_cast<std::size_t>(y * image.keptWidth + px)] =
+                header.palette[index];
+        }
+    };
+    auto nibbleOrByte = [&](std::uint8_t value, std::int64_t i) -> unsigned {
+        if (!rle4) return value;
+        return i % 2 == 0 ? value >> 4u : value & 0x0Fu;
+    };
+
+    while (row < height) {
+        const std::uint8_t count = in.Byte();
+        const std::uint8_t value = in.Byte();
+        if (count > 0) {
+            for (std::int64_t i = 0; i < count && x + i < image.keptWidth; ++i) {
+                put(x + i, nibbleOrByte(value, i));
+            }
+            x = std::min(x + count, width);
+        } else if (value == 0) {  // end of line
+            x = 0;
+            ++row;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // delta
+            x = std::min<std::int64_t>(x + in.Byte(), width);
+            row += in.Byte();
+        } else {  // a literal run of `value` pixels, padded to a 16-bit boundary
+            const int bytes = rle4 ? (value + 1) / 2 : value;
+            std::uint8_t packed = 0;
+            for (int i = 0; i < value; ++i) {
+                if (!rle4 || i % 2 == 0) packed = in.Byte();
+                put(x + i, nibbleOrByte(packed, i));
+            }
+            if (bytes % 2 != 0) in.Byte();
+            x = std::min<std::int64_t>(x + value, width);
+        }
+    }
+}
+
+}  // namespace
+
+TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight) {
+    TDecodedBmp image;
+    if (source.Size() == 0) return image;
+
+    THeader header;
+    ReadHeader(source, header);
+    image.width = header.width;
+    image.height = header.height;
+    image.keptWidth = std::clamp(keepWidth, 0, header.width);
+    image.keptHeight = std::clamp(keepHeight, 0, header.height);
+    image.pixels.assign(static_cast<std::size_t>(image.keptWidth * image.keptHeight), 0);
+
+    if (header.compression == kRle8 || header.compression == kRle4) {
+        DecodeRunLength(source, header, image);
+    } else {
+        DecodeUncompressed(source, header, image);
+    }
+    return image;
+}
+
+}  // namespace tolmo

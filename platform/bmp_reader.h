@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "byte_source.h"
+#include "canvas.h"
+
+namespace tolmo {
+
+struct TDecodedBmp {
+    int width = 0;  // of the whole image
+    int height = 0;
+    int keptWidth = 0;  // of the decoded top-left part
+    int keptHeight = 0;
+    std::vector<Colour> pixels;  // keptWidth x keptHeight, 0x00BBGGRR, top row first
+};
+
+// Decodes the top-left keepWidth x keepHeight pixels of a Windows or OS/2 bitmap and measures
+// the rest. Rows outside that part are not read, and nothing allocated grows with the image's
+// dimensions. An empty source gives an empty image. Throws EPlatformError with
+// "Stream read error" when the data ends early, or "Bitmap image is not valid" when the file
+// is not a bitmap this reader accepts.
+TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight);
+
+}  // namespace tolmo

@@ -1,0 +1,100 @@
+#include "byte_source.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "errors.h"
+
+#ifdef _WIN32
+#include <share.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tolmo {
+
+void TMemorySource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
+        throw EPlatformError(kStreamReadError);
+    }
+    std::memcpy(out.data(), bytes_.data() + offset, out.size());
+}
+
+namespace {
+
+[[noreturn]] void ThrowCannotOpen(const std::string& fileName, const std::string& reason) {
+    std::error_code ignored;
+    std::filesystem::path full = std::filesystem::absolute(fileName, ignored);
+    if (full.empty()) full = fileName;
+    throw EPlatformError(CannotOpenFileMessage(full.lexically_normal().string(), reason));
+}
+
+std::string ReasonForNotRegular(bool isDirectory) {
+    return isDirectory ? std::strerror(EISDIR) : "Not a regular file";
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+TFileSource::TFileSource(const std::string& fileName) {
+    // Others may read the texture while it is open, but not write it.
+    FILE* file = _fsopen(fileName.c_str(), "rb", _SH_DENYWR);
+    if (file == nullptr) ThrowCannotOpen(fileName, std::strerror(errno));
+    struct _stat64 status {};
+    if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(file);
+        ThrowCannotOpen(fileName, ReasonForNotRegular((status.st_mode & _S_IFMT) == _S_IFDIR));
+    }
+    handle_ = file;
+    size_ = static_cast<std::uint64_t>(status.st_size);
+}
+
+TFileSource::~TFileSource() { std::fclose(static_cast<FILE*>(handle_)); }
+
+void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    FILE* file = static_cast<FILE*>(handle_);
+    if (offset > size_ || out.size() > size_ - offset ||
+        _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) != 0 ||
+        std::fread(out.data(), 1, out.size(), file) != out.size()) {
+        throw EPlatformError(kStreamReadError);
+    }
+}
+
+#else
+
+TFileSource::TFileSource(const std::string& fileName) {
+    // O_NONBLOCK: a FIFO in the texture's place must not hang the open.
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0) ThrowCannotOpen(fileName, std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool isDirectory = S_ISDIR(status.st_mode);
+        ::close(fd_);
+        ThrowCannotOpen(fileName, ReasonForNotRegular(isDirectory));
+    }
+    size_ = static_cast<std::uint64_t>(status.st_size);
+}
+
+TFileSource::~TFileSource() { ::close(fd_); }
+
+void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    if (offset > size_ || out.size() > size_ - offset) throw EPlatformError(kStreamReadError);
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got =
+            ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw EPlatformError(kStreamReadError);
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+#endif
+
+}  // namespace tolmo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tolmo {
+
+// Bytes that can be read at any offset: a file, or a buffer in memory.
+class TByteSource {
+  public:
+    virtual ~TByteSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Fills `out` from `offset` on; throws "Stream read error" if the source ends first.
+    virtual void Read(std::uint64_t offset, std::span<std::uint8_t> out) const = 0;
+};
+
+class TMemorySource final : public TByteSource {
+  public:
+    explicit TMemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// A regular file opened for reading. Anything else in its place (missing, a directory, a
+// device, no access) throws "Cannot open file ..." with the file's full path and the reason.
+class TFileSource final : public TByteSource {
+  public:
+    explicit TFileSource(const std::string& fileName);
+    ~TFileSource() override;
+    TFileSource(const TFileSource&) = delete;
+    TFileSource& operator=(const TFileSource&) = delete;
+
+    std::uint64_t Size() const override { return size_; }
+    void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+
+  private:
+#ifdef _WIN32
+    void* handle_ = nullptr;  // FILE*
+#else
+    int fd_ = -1;
+#endif
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace tolmo
