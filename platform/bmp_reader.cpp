@@ -167,6 +167,10 @@ void ReadHeader(const TByteSource& source, THeader& header) {
     header.dataOffset = offBits != 0 ? offBits : paletteStart + paletteBytes;
 }
 
+std::size_t KeptPixels(const TDecodedBmp& image) {
+    return static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(image.keptHeight);
+}
+
 void DecodeRow(const THeader& header, const std::uint8_t* row, int count, Colour* out) {
     const int bpp = header.bitsPerPixel;
     const auto& [red, green, blue] = header.channels;
@@ -207,6 +211,7 @@ void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecod
     const auto rows = static_cast<std::uint64_t>(header.height);
     if (header.dataOffset > size || stride > (size - header.dataOffset) / rows) ThrowCutShort();
 
+    image.pixels.assign(KeptPixels(image), 0);
     const std::size_t keptBytes =
         (static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(header.bitsPerPixel) +
          7) /
@@ -216,7 +221,7 @@ void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecod
         const auto fileRow = static_cast<std::uint64_t>(header.topDown ? y : header.height - 1 - y);
         source.Read(header.dataOffset + fileRow * stride, row);
         DecodeRow(header, row.data(), image.keptWidth,
-                  &image.pixels[static_cast<std::size_t>(y * image.keptWidth)]);
+                  &image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.keptWidth)]);
     }
 }
 
@@ -256,6 +261,7 @@ void DecodeRunLength(const TByteSource& source, const THeader& header, TDecodedB
     const std::int64_t height = header.height;
     const std::int64_t firstKeptRow = height - image.keptHeight;  // counted from the bottom
     TChunkReader in(source, header.dataOffset);
+    image.pixels.assign(KeptPixels(image), 0);
 
     std::int64_t x = 0;
     std::int64_t row = 0;
@@ -312,7 +318,6 @@ TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight) 
     image.height = header.height;
     image.keptWidth = std::clamp(keepWidth, 0, header.width);
     image.keptHeight = std::clamp(keepHeight, 0, header.height);
-    image.pixels.assign(static_cast<std::size_t>(image.keptWidth * image.keptHeight), 0);
 
     if (header.compression == kRle8 || header.compression == kRle4) {
         DecodeRunLength(source, header, image);

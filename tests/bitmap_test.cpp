@@ -1,0 +1,157 @@
+#include "bitmap.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bmp_fixtures.h"
+#include "errors.h"
+#include "tables.h"
+
+namespace tolmo {
+namespace {
+
+using testing::ManyColours;
+using testing::Pattern;
+using testing::TTempDir;
+
+std::string LoadError(TBitmap& bitmap, const std::string& fileName) {
+    try {
+        bitmap.LoadFromFile(fileName);
+    } catch (const EPlatformError& error) {
+        return error.what();
+    }
+    return "loaded";
+}
+
+std::string FullPath(const std::filesystem::path& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+TEST(LoadFromFile, NamesTheFullPathAndTheReasonWhenItCannotOpen) {
+    TTempDir dir;
+    std::filesystem::create_directory(dir.Path() / "folder.bmp");
+    ASSERT_EQ(::mkfifo(dir.File("pipe.bmp").c_str(), 0600), 0);
+    struct Case {
+        std::string name, reason;
+    };
+    for (const Case& c :
+         {Case{"missing.bmp", "No such file or directory"}, Case{"folder.bmp", "Is a directory"},
+          Case{"pipe.bmp", "Not a regular file"}}) {
+        TBitmap bitmap;
+        EXPECT_EQ(LoadError(bitmap, dir.File(c.name)),
+                  CannotOpenFileMessage(FullPath(dir.Path() / c.name), c.reason));
+    }
+}
+
+TEST(LoadFromFile, ARelativeNameIsReportedWithItsFullPath) {
+    TTempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    TBitmap bitmap;
+    const std::string error = LoadError(bitmap, "t128_1.bmp");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(error, CannotOpenFileMessage(FullPath(dir.Path() / "t128_1.bmp"),
+                                           "No such file or directory"));
+}
+
+TEST(LoadFromFile, AnEmptyFileGivesAnEmptyImage) {
+    TTempDir dir;
+    bmp::WriteFile(dir.File("empty.bmp"), {});
+    TBitmap bitmap(3, 3);
+    bitmap.LoadFromFile(dir.File("empty.bmp"));
+    EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Height(), 0);
+    EXPECT_EQ(bitmap.Pixel(0, 0), kInvalidColour);
+}
+
+TEST(LoadFromFile, AFailedLoadLeavesTheImageAsItWas) {
+    TTempDir dir;
+    bmp::WriteFile(dir.File("bad.bmp"), {'B', 'M', 0});
+    TBitmap bitmap(2, 2);
+    bitmap.SetPixel(1, 1, 0x123456);
+    const TBitmap before = bitmap;
+    EXPECT_EQ(LoadError(bitmap, dir.File("bad.bmp")), kStreamReadError);
+    EXPECT_EQ(bitmap, before);
+}
+
+// What the START action does with a texture: load, convert, sample, cut to 128 x 128.
+void Prepare(TBitmap& bitmap, const std::string& fileName) {
+    bitmap.LoadFromFile(fileName);
+    bitmap.SetPixelFormat(pf24bit);
+    SampleHeights(bitmap);
+    bitmap.SetWidth(128);
+    bitmap.SetHeight(128);
+}
+
+TEST(LoadFromFile, TexturesOfOtherSizesAreSampledAndCutFromTheTopLeft) {
+    TTempDir dir;
+    for (const int side : {64, 128, 256}) {
+        const bmp::TPicture texture = Pattern(side, side, ManyColours(300));
+        bmp::WriteFile(dir.File("t.bmp"), bmp::Build(texture));
+        TBitmap bitmap;
+        Prepare(bitmap, dir.File("t.bmp"));
+        ASSERT_EQ(bitmap.Width(), 128);
+        ASSERT_EQ(bitmap.Height(), 128);
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const bool inside = x < side && y < side;
+                const Colour expected = inside ? texture.At(x, y) : 0xFFFFFF;
+                ASSERT_EQ(bitmap.Pixel(x, y), expected) << side << ": (" << x << ", " << y << ")";
+                ASSERT_EQ(HeightMap[x][y], inside ? (expected & 0xFF) : 255u);
+            }
+        }
+    }
+}
+
+TEST(LoadFromFile, AHugeTextureKeepsItsSizeButOnlyItsTopLeftPixels) {
+    TTempDir dir;
+    const bmp::TPicture topLeft = Pattern(128, 128, ManyColours(300));
+    bmp::WriteSparse24(dir.File("huge.bmp"), 30000, 30000, topLeft);
+    TBitmap bitmap;
+    bitmap.LoadFromFile(dir.File("huge.bmp"));
+    EXPECT_EQ(bitmap.Width(), 30000);
+    EXPECT_EQ(bitmap.Height(), 30000);
+    EXPECT_EQ(bitmap.Pixel(127, 127), topLeft.At(127, 127));
+    EXPECT_EQ(bitmap.Pixel(30000, 0), kInvalidColour);
+    Prepare(bitmap, dir.File("huge.bmp"));
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) ASSERT_EQ(bitmap.Pixel(x, y), topLeft.At(x, y));
+    }
+}
+
+TEST(TBitmap, ResizingKeepsTheTopLeftAndFillsWithWhite) {
+    TBitmap bitmap(3, 2);
+    bitmap.SetPixel(0, 0, 0x010203);
+    bitmap.SetPixel(2, 1, 0x040506);
+    bitmap.SetWidth(2);   // cuts column 2
+    bitmap.SetHeight(3);  // adds a white row
+    bitmap.SetWidth(3);   // adds a white column
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.Height(), 3);
+    EXPECT_EQ(bitmap.Pixel(0, 0), 0x010203u);
+    EXPECT_EQ(bitmap.Pixel(2, 1), 0xFFFFFFu);
+    EXPECT_EQ(bitmap.Pixel(1, 2), 0xFFFFFFu);
+    const TBitmap before = bitmap;
+    bitmap.SetWidth(3);
+    EXPECT_EQ(bitmap, before);
+}
+
+TEST(TBitmap, StoresColoursExactlyAndReadsInvalidOutside) {
+    TBitmap bitmap(4, 4);
+    for (const Colour c : {0x000000u, 0x3F3F3Fu, 0xFF0000u, 0x0000FFu, 0x123456u}) {
+        bitmap.SetPixel(3, 2, c);
+        EXPECT_EQ(bitmap.Pixel(3, 2), c);
+    }
+    bitmap.SetPixel(4, 0, 0);  // outside: ignored
+    bitmap.SetPixel(-1, 0, 0);
+    for (const auto& [x, y] :
+         {std::pair{-1, 0}, std::pair{4, 0}, std::pair{0, -1}, std::pair{0, 4}}) {
+        EXPECT_EQ(bitmap.Pixel(x, y), kInvalidColour);
+    }
+}
+
+}  // namespace
+}  // namespace tolmo

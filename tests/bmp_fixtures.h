@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bmp_builder.h"
+#include "canvas.h"
+
+namespace tolmo::testing {
+
+// A picture that uses `colours` in a pattern which differs from row to row and column to
+// column, so that a flipped, shifted or misaligned decode shows.
+inline bmp::TPicture Pattern(int width, int height, const std::vector<Colour>& colours) {
+    bmp::TPicture picture{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto i = static_cast<std::size_t>(x * 7 + y * 13 + x * y) % colours.size();
+            picture.pixels.push_back(colours[i]);
+        }
+    }
+    return picture;
+}
+
+// Colours whose channels are 0 or 255: exact at any channel width.
+inline const std::vector<Colour> kCorners = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000,
+                                             0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+// `count` distinct colours with every channel in use.
+inline std::vector<Colour> ManyColours(int count) {
+    std::vector<Colour> colours;
+    for (int i = 0; i < count; ++i) {
+        const auto n = static_cast<Colour>(i);
+        colours.push_back((n * 37 + 11) % 256 | (n * 91 + 3) % 256 << 8 |
+                          (n * 53 + n / 256) % 256 << 16);
+    }
+    return colours;
+}
+
+// A folder of its own for each test, removed afterwards.
+class TTempDir {
+  public:
+    TTempDir() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("tolmo-") + test->test_suite_name() + "-" + test->name();
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+        }
+        name += "-" + std::to_string(std::random_device{}());
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::create_directories(path_);
+    }
+    ~TTempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace tolmo::testing

@@ -1,0 +1,358 @@
+#include "bmp_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bmp_fixtures.h"
+#include "errors.h"
+
+namespace tolmo {
+namespace {
+
+using bmp::TLayout;
+using bmp::TPicture;
+using testing::kCorners;
+using testing::ManyColours;
+using testing::Pattern;
+
+TDecodedBmp Decode(const std::vector<std::uint8_t>& bytes, int keep = 128) {
+    const TMemorySource source(bytes);
+    return DecodeBmp(source, keep, keep);
+}
+
+std::uint32_t DataOffset(const std::vector<std::uint8_t>& bytes) {
+    return bytes[10] | bytes[11] << 8 | bytes[12] << 16 |
+           static_cast<std::uint32_t>(bytes[13]) << 24;
+}
+
+// The part of `picture` that a 128 x 128 decode keeps.
+std::vector<Colour> TopLeft(const TPicture& picture, int keep = 128) {
+    std::vector<Colour> kept;
+    for (int y = 0; y < std::min(picture.height, keep); ++y) {
+        for (int x = 0; x < std::min(picture.width, keep); ++x) kept.push_back(picture.At(x, y));
+    }
+    return kept;
+}
+
+struct RoundTrip {
+    const char* name;
+    TLayout layout;
+    std::vector<Colour> colours;
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.name; }
+
+class DecodeVariant : public ::testing::TestWithParam<RoundTrip> {};
+
+// Small pictures have padded rows; large ones have rows and columns past the kept part.
+TEST_P(DecodeVariant, GivesBackThePicture) {
+    const RoundTrip& c = GetParam();
+    for (const auto& [width, height] : {std::pair{5, 3}, std::pair{1, 1}, std::pair{130, 131}}) {
+        const TPicture picture = Pattern(width, height, c.colours);
+        const TDecodedBmp image = Decode(bmp::Build(picture, c.layout));
+        EXPECT_EQ(image.width, width);
+        EXPECT_EQ(image.height, height);
+        EXPECT_EQ(image.keptWidth, std::min(width, 128));
+        EXPECT_EQ(image.keptHeight, std::min(height, 128));
+        EXPECT_EQ(image.pixels, TopLeft(picture)) << width << " x " << height;
+    }
+}
+
+TLayout Layout(std::uint32_t headerSize, int bpp, std::uint32_t compression = bmp::kRgb,
+               std::array<std::uint32_t, 3> masks = {}, bool topDown = false) {
+    return TLayout{headerSize, bpp, compression, topDown, masks, 0};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmaps, DecodeVariant,
+    ::testing::Values(
+        RoundTrip{"Os2_1bit", Layout(12, 1), {0x123456, 0xFEDCBA}},
+        RoundTrip{"Os2_4bit", Layout(12, 4), ManyColours(16)},
+        RoundTrip{"Os2_8bit", Layout(12, 8), ManyColours(256)},
+        RoundTrip{"Os2_24bit", Layout(12, 24), ManyColours(300)},
+        RoundTrip{"Info_1bit", Layout(40, 1), {0x00FF00, 0x0000FF}},
+        RoundTrip{"Info_2bit", Layout(40, 2), ManyColours(4)},
+        RoundTrip{"Info_4bit_ShortPalette", Layout(40, 4), ManyColours(12)},
+        RoundTrip{"Info_8bit", Layout(40, 8), ManyColours(256)},
+        RoundTrip{"Info_8bit_ShortPalette", Layout(40, 8), ManyColours(5)},
+        RoundTrip{"Info_16bit_555", Layout(40, 16), kCorners},
+        RoundTrip{"Info_24bit", Layout(40, 24), ManyColours(300)},
+        RoundTrip{"Info_32bit", Layout(40, 32), ManyColours(300)},
+        RoundTrip{"Info_Rle8", Layout(40, 8, bmp::kRle8), ManyColours(7)},
+        RoundTrip{"Info_Rle4", Layout(40, 4, bmp::kRle4), ManyColours(3)},
+        RoundTrip{"Info_Rle8_Noise", Layout(40, 8, bmp::kRle8), ManyColours(251)},
+        RoundTrip{"Info_Rle4_Noise", Layout(40, 4, bmp::kRle4), ManyColours(16)},
+        RoundTrip{"BitFields_16bit_565", Layout(40, 16, bmp::kBitFields, {0xF800, 0x07E0, 0x001F}),
+                  kCorners},
+        RoundTrip{"BitFields_16bit_444", Layout(40, 16, bmp::kBitFields, {0x0F00, 0x00F0, 0x000F}),
+                  kCorners},
+        RoundTrip{"BitFields_16bit_NoBlue",
+                  Layout(40, 16, bmp::kBitFields, {0xFF00, 0x00FF, 0}),
+                  {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF}},
+        RoundTrip{"BitFields_32bit_Reordered",
+                  Layout(40, 32, bmp::kBitFields, {0xFF00, 0xFF000000, 0xFF0000}),
+                  ManyColours(300)},
+        RoundTrip{"BitFields_32bit_101010",
+                  Layout(40, 32, bmp::kBitFields, {0x3FF00000, 0x000FFC00, 0x000003FF}), kCorners},
+        RoundTrip{"V2_BitFields", Layout(52, 32, bmp::kBitFields, {0xFF, 0xFF00, 0xFF0000}),
+                  ManyColours(50)},
+        RoundTrip{"V3_BitFields", Layout(56, 16, bmp::kBitFields, {0xF800, 0x07E0, 0x001F}),
+                  kCorners},
+        RoundTrip{"V4_8bit", Layout(108, 8), ManyColours(200)},
+        RoundTrip{"V5_24bit", Layout(124, 24), ManyColours(99)},
+        RoundTrip{"V5_Rle8", Layout(124, 8, bmp::kRle8), ManyColours(9)},
+        RoundTrip{"TopDown_24bit", Layout(40, 24, bmp::kRgb, {}, true), ManyColours(300)},
+        RoundTrip{"TopDown_4bit", Layout(40, 4, bmp::kRgb, {}, true), ManyColours(16)},
+        RoundTrip{"TopDown_BitFields",
+                  Layout(124, 32, bmp::kBitFields, {0xFF0000, 0xFF00, 0xFF}, true),
+                  ManyColours(300)}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// A 1 x 1 16- or 32-bit bitfields image whose single pixel holds `raw`.
+std::vector<std::uint8_t> OnePixel(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t raw) {
+    auto bytes = bmp::Build(TPicture{1, 1, {0}}, Layout(40, bpp, bmp::kBitFields, masks));
+    const std::size_t at = bytes.size() - 4;  // rows are padded to 4 bytes
+    bmp::PutU32(bytes, at, raw);
+    return bytes;
+}
+
+TEST(DecodeBmp, ScalesNarrowChannelsByRounding) {
+    struct Case {
+        int bpp;
+        std::array<std::uint32_t, 3> masks;
+        std::uint32_t raw;
+        Colour expected;
+    };
+    const std::array<std::uint32_t, 3> k555 = {0x7C00, 0x03E0, 0x001F};
+    const std::array<std::uint32_t, 3> k565 = {0xF800, 0x07E0, 0x001F};
+    const std::array<std::uint32_t, 3> k10 = {0x3FF00000, 0x000FFC00, 0x000003FF};
+    const std::array<std::uint32_t, 3> kOdd = {0xC000, 0x3800, 0x0400};  // 2, 3 and 1 bits
+    for (const Case& c : {
+             // red 1 -> 8.2, green 16 -> 131.6, blue 31 -> 255
+             Case{16, k555, 1u << 10 | 16u << 5 | 31u, 0xFF8408},
+             // green 32 of 63 -> 129.5 rounds up, red 31 -> 255, blue 0
+             Case{16, k565, 31u << 11 | 32u << 5, 0x0082FF},
+             // green 1 of 63 -> 4.05
+             Case{16, k565, 1u << 5, 0x000400},
+             // 512 of 1023 -> 127.6, 1 -> 0.25, 1023 -> 255
+             Case{32, k10, 512u << 20 | 1u << 10 | 1023u, 0xFF0080},
+             // red 1 of 3 -> 85, green 5 of 7 -> 182.1, blue 1 of 1 -> 255
+             Case{16, kOdd, 1u << 14 | 5u << 11 | 1u << 10, 0xFFB655},
+             // bits outside the masks (alpha, unused) play no part
+             Case{32, {0xFF0000, 0xFF00, 0xFF}, 0xAB102030, 0x302010},
+             Case{16, k555, 0x8000, 0x000000},
+         }) {
+        const TDecodedBmp image = Decode(OnePixel(c.bpp, c.masks, c.raw));
+        ASSERT_EQ(image.pixels.size(), 1u);
+        EXPECT_EQ(image.pixels[0], c.expected) << std::hex << "raw 0x" << c.raw;
+    }
+}
+
+TEST(DecodeBmp, IgnoresTheUnusedByteOfDefault32BitPixels) {
+    const TPicture picture = Pattern(3, 2, ManyColours(6));
+    std::vector<std::uint8_t> bytes = bmp::Build(picture, Layout(40, 32));
+    for (std::size_t at = bytes.size() - 1; at > bytes.size() - 24; at -= 4) bytes[at] = 0xEE;
+    EXPECT_EQ(Decode(bytes).pixels, picture.pixels);
+}
+
+TEST(DecodeBmp, EmptyInputGivesAnEmptyImage) {
+    const TDecodedBmp image = Decode({});
+    EXPECT_EQ(image.width, 0);
+    EXPECT_EQ(image.height, 0);
+    EXPECT_TRUE(image.pixels.empty());
+}
+
+// Delta codes, an early end of line, a run past the right edge, a literal run and an early
+// end of bitmap; pixels the stream never sets stay black.
+TEST(DecodeBmp, RunLengthCodesMoveAndClipAsTheyShould) {
+    const Colour red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000;
+    // A 4 x 3 image whose palette is red, green, blue (Pattern's first-use order); its
+    // stream, bottom row first, is replaced by a hand-written one.
+    std::vector<std::uint8_t> full =
+        bmp::Build(Pattern(4, 3, {red, green, blue}), Layout(40, 8, bmp::kRle8));
+    full.resize(DataOffset(full));
+    const std::vector<std::uint8_t> stream = {
+        2, 1,              // bottom row: two of colour 1
+        0, 2, 1, 1,        // delta: right 1, up 1, to (3, middle row)
+        1, 2,              // one of colour 2
+        0, 0,              // end of line: to (0, top row)
+        0, 3, 2, 1, 2, 0,  // literal 2 1 2, padded
+        5, 0,              // five of colour 0 from x = 3: one kept, four past the edge
+        0, 1,              // end of bitmap
+    };
+    full.insert(full.end(), stream.begin(), stream.end());
+    const TDecodedBmp image = Decode(full);
+    const std::vector<Colour> expected = {
+        blue,  green, blue, red,   // top row
+        0,     0,     0,    blue,  // middle row
+        green, green, 0,    0,     // bottom row
+    };
+    EXPECT_EQ(image.pixels, expected);
+}
+
+TEST(DecodeBmp, Rle4RunsAlternateTheirTwoNibbles) {
+    std::vector<std::uint8_t> bytes =
+        bmp::Build(Pattern(5, 1, {0x111111, 0x222222, 0x333333}), Layout(40, 4, bmp::kRle4));
+    bytes.resize(DataOffset(bytes));
+    for (const std::uint8_t b : {5, 0x12, 0, 0, 0, 1}) bytes.push_back(b);
+    const Colour one = 0x222222, two = 0x333333;
+    EXPECT_EQ(Decode(bytes).pixels, (std::vector<Colour>{one, two, one, two, one}));
+}
+
+// Counts the bytes read, to show that rows outside the kept part are skipped.
+class TCountingSource final : public TByteSource {
+  public:
+    explicit TCountingSource(const std::vector<std::uint8_t>& bytes) : inner_(bytes) {}
+    std::uint64_t Size() const override { return inner_.Size(); }
+    void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        read_ += out.size();
+        inner_.Read(offset, out);
+    }
+    std::uint64_t BytesRead() const { return read_; }
+
+  private:
+    TMemorySource inner_;
+    mutable std::uint64_t read_ = 0;
+};
+
+TEST(DecodeBmp, ReadsOnlyTheRowsAndColumnsItKeeps) {
+    for (const bool topDown : {false, true}) {
+        const TPicture picture = Pattern(1000, 700, ManyColours(300));
+        const auto bytes = bmp::Build(picture, Layout(40, 24, bmp::kRgb, {}, topDown));
+        const TCountingSource source(bytes);
+        const TDecodedBmp image = DecodeBmp(source, 128, 128);
+        EXPECT_EQ(image.pixels, TopLeft(picture));
+        EXPECT_LE(source.BytesRead(), 14u + 40u + 4u + 128u * 128u * 3u);
+    }
+}
+
+struct Broken {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* message;
+};
+
+void PrintTo(const Broken& c, std::ostream* out) { *out << c.name; }
+
+std::vector<std::uint8_t> Valid8() {
+    return bmp::Build(Pattern(5, 3, ManyColours(20)), Layout(40, 8));
+}
+std::vector<std::uint8_t> Valid24() { return bmp::Build(Pattern(5, 3, ManyColours(20))); }
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+std::vector<std::uint8_t> With16(std::vector<std::uint8_t> bytes, std::size_t at, std::uint16_t v) {
+    bmp::PutU16(bytes, at, v);
+    return bytes;
+}
+std::vector<std::uint8_t> With32(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t v) {
+    bmp::PutU32(bytes, at, v);
+    return bytes;
+}
+
+class RejectBroken : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(RejectBroken, WithItsMessage) {
+    const Broken& c = GetParam();
+    try {
+        Decode(c.bytes);
+        FAIL() << "decoded";
+    } catch (const EPlatformError& error) {
+        EXPECT_STREQ(error.what(), c.message);
+    }
+}
+
+const std::vector<std::uint8_t> kRle =
+    bmp::Build(Pattern(6, 4, ManyColours(4)), Layout(40, 8, bmp::kRle8));
+const std::array<std::uint32_t, 3> k565 = {0xF800, 0x07E0, 0x001F};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RejectBroken,
+    ::testing::Values(
+        Broken{"OneByte", {'B'}, kStreamReadError},
+        Broken{"ThirteenBytes", Cut(Valid8(), 13), kStreamReadError},
+        Broken{"ThirteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 13), kStreamReadError},
+        Broken{"FileHeaderOnly", Cut(Valid8(), 14), kStreamReadError},
+        Broken{"InfoHeaderCut", Cut(Valid8(), 30), kStreamReadError},
+        Broken{"Os2HeaderCut", Cut(bmp::Build(Pattern(2, 2, kCorners), Layout(12, 24)), 20),
+               kStreamReadError},
+        Broken{"PaletteCut", Cut(Valid8(), DataOffset(Valid8()) - 2), kStreamReadError},
+        Broken{"MasksCut",
+               Cut(bmp::Build(Pattern(2, 2, kCorners), Layout(40, 16, bmp::kBitFields, k565)), 60),
+               kStreamReadError},
+        Broken{"PixelsCutByOneByte", Cut(Valid24(), Valid24().size() - 1), kStreamReadError},
+        Broken{"PixelsMissing", Cut(Valid24(), 54), kStreamReadError},
+        Broken{"DataOffsetPastTheEnd", With32(Valid24(), bmp::kOffBitsAt, 0x7FFFFFFF),
+               kStreamReadError},
+        Broken{"RunLengthStreamCut", Cut(kRle, kRle.size() - 6), kStreamReadError},
+        Broken{"HugeDimensions",
+               With32(With32(Valid24(), bmp::kWidthAt, 3000000), bmp::kHeightAt, 2000000),
+               kStreamReadError},
+        Broken{"LargestDimensions",
+               With16(With32(With32(Valid24(), bmp::kWidthAt, INT_MAX), bmp::kHeightAt, INT_MAX),
+                      bmp::kBitCountAt, 32),
+               kStreamReadError},
+        Broken{"BadSignature", With16(Valid8(), 0, 0x4142), kInvalidBitmap},
+        Broken{"PlanesTwo", With16(Valid8(), bmp::kPlanesAt, 2), kInvalidBitmap},
+        Broken{"PlanesZero", With16(Valid8(), bmp::kPlanesAt, 0), kInvalidBitmap},
+        Broken{"HeaderSize66", With32(Valid8(), bmp::kHeaderSizeAt, 66), kInvalidBitmap},
+        Broken{"HeaderSize64", With32(Valid8(), bmp::kHeaderSizeAt, 64), kInvalidBitmap},
+        Broken{"HeaderSizeHuge", With32(Valid8(), bmp::kHeaderSizeAt, 0xFFFFFFFF), kInvalidBitmap},
+        Broken{"BitCount3", With16(Valid8(), bmp::kBitCountAt, 3), kInvalidBitmap},
+        Broken{"BitCount64", With16(Valid8(), bmp::kBitCountAt, 64), kInvalidBitmap},
+        Broken{"BitCount30000", With16(Valid8(), bmp::kBitCountAt, 30000), kInvalidBitmap},
+        Broken{"BitCountZero", With16(Valid8(), bmp::kBitCountAt, 0), kInvalidBitmap},
+        Broken{"CompressionJpeg", With32(Valid24(), bmp::kCompressionAt, 4), kInvalidBitmap},
+        Broken{"CompressionPng", With32(Valid24(), bmp::kCompressionAt, 5), kInvalidBitmap},
+        Broken{"CompressionUnknown", With32(Valid24(), bmp::kCompressionAt, 99), kInvalidBitmap},
+        Broken{"Rle8At24Bits", With32(Valid24(), bmp::kCompressionAt, 1), kInvalidBitmap},
+        Broken{"Rle4At8Bits", With32(Valid8(), bmp::kCompressionAt, 2), kInvalidBitmap},
+        Broken{"BitFieldsAt8Bits", With32(Valid8(), bmp::kCompressionAt, 3), kInvalidBitmap},
+        Broken{"WidthZero", With32(Valid8(), bmp::kWidthAt, 0), kInvalidBitmap},
+        Broken{"WidthNegative", With32(Valid8(), bmp::kWidthAt, static_cast<std::uint32_t>(-5)),
+               kInvalidBitmap},
+        Broken{"HeightZero", With32(Valid8(), bmp::kHeightAt, 0), kInvalidBitmap},
+        Broken{"HeightIntMin", With32(Valid8(), bmp::kHeightAt, 0x80000000), kInvalidBitmap},
+        Broken{"TopDownRunLength", With32(kRle, bmp::kHeightAt, static_cast<std::uint32_t>(-4)),
+               kInvalidBitmap},
+        Broken{"MaskWithAGap",
+               With32(bmp::Build(Pattern(2, 2, kCorners), Layout(40, 16, bmp::kBitFields, k565)),
+                      54, 0xF0F0),
+               kInvalidBitmap},
+        Broken{"MaskWiderThanThePixel",
+               With32(bmp::Build(Pattern(2, 2, kCorners), Layout(40, 16, bmp::kBitFields, k565)),
+                      54, 0x1F0000),
+               kInvalidBitmap},
+        Broken{"DataOffsetInsideTheHeader", With32(Valid24(), bmp::kOffBitsAt, 20),
+               kInvalidBitmap}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// Fields that some writers get wrong and that the pixels do not depend on.
+TEST(DecodeBmp, ToleratesFieldsThePixelsDoNotNeed) {
+    const TPicture picture = Pattern(5, 3, ManyColours(20));
+    const auto valid = bmp::Build(picture, Layout(40, 8));
+    for (const auto& bytes : {
+             With32(valid, 2, 0x7FFFFFF0),                  // file size
+             With32(valid, 34, 0x7FFFFFF0),                 // image size
+             With32(valid, 38, 0xFFFFFFFF),                 // pixels per metre
+             With32(valid, bmp::kColorsUsedAt, 305402420),  // more colours than the file holds
+             With32(valid, bmp::kColorsUsedAt, 0),          // "all 256", but the palette is short
+         }) {
+        EXPECT_EQ(Decode(bytes).pixels, picture.pixels);
+    }
+    // Pixel data that starts later than the palette ends.
+    std::vector<std::uint8_t> gap = valid;
+    const std::uint32_t offset = DataOffset(gap);
+    gap.insert(gap.begin() + offset, 8, 0xAA);
+    bmp::PutU32(gap, bmp::kOffBitsAt, offset + 8);
+    EXPECT_EQ(Decode(gap).pixels, picture.pixels);
+}
+
+}  // namespace
+}  // namespace tolmo

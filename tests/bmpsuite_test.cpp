@@ -1,0 +1,208 @@
+// Conformance over the public BMP Suite, when a copy of it lies beside the checkout: every
+// good file decodes to its reference picture, and no questionable or bad file does anything
+// worse than fail with one of the reader's errors.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bmp_reader.h"
+#include "errors.h"
+
+namespace tolmo {
+namespace {
+
+const std::filesystem::path kSuite = TOLMO_BMPSUITE_DIR;
+
+struct TEntry {
+    std::string group, path;
+    std::vector<std::string> references;
+};
+
+std::vector<TEntry> Manifest() {
+    std::vector<TEntry> entries;
+    std::ifstream file(kSuite / "MANIFEST.tsv");
+    std::string line;
+    std::getline(file, line);  // column names
+    while (std::getline(file, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+        if (fields.size() < 10) continue;
+        TEntry entry{fields[0], fields[1], {}};
+        std::stringstream references(fields[9]);
+        for (std::string ref; std::getline(references, ref, ';');) {
+            if (ref != "-") entry.references.push_back(ref);
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+struct TRgba {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Reads a reference at its own depth: palettes, grey and tRNS colour keys are expanded to
+// RGBA, and 16-bit samples are rounded to 8 bits, with no gamma or colour conversion.
+std::optional<TRgba> ReadPng(const std::filesystem::path& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    TRgba out;
+    std::vector<png_byte> raw;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return std::nullopt;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    out.width = static_cast<int>(png_get_image_width(png, info));
+    out.height = static_cast<int>(png_get_image_height(png, info));
+    const bool wide = png_get_bit_depth(png, info) == 16;
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    raw.resize(rowBytes * static_cast<std::size_t>(out.height));
+    for (int y = 0; y < out.height; ++y)
+        rows.push_back(&raw[rowBytes * static_cast<std::size_t>(y)]);
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+
+    const std::size_t samples = static_cast<std::size_t>(out.width * out.height) * 4;
+    for (std::size_t i = 0; i < samples; ++i) {
+        if (!wide) {
+            out.rgba.push_back(raw[i]);
+        } else {
+            const unsigned v = raw[2 * i] << 8 | raw[2 * i + 1];  // big-endian
+            out.rgba.push_back(static_cast<std::uint8_t>((v * 255 + 32767) / 65535));
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Compares colours where the reference is opaque; where it is fully transparent only the
+// alpha would count, and the reader has none.
+std::string Mismatch(const TDecodedBmp& image, const TRgba& ref, int tolerance) {
+    if (image.keptWidth != ref.width || image.keptHeight != ref.height) {
+        return "size " + std::to_string(image.keptWidth) + " x " +
+               std::to_string(image.keptHeight) + ", reference " + std::to_string(ref.width) +
+               " x " + std::to_string(ref.height);
+    }
+    for (int y = 0; y < ref.height; ++y) {
+        for (int x = 0; x < ref.width; ++x) {
+            const std::uint8_t* p = &ref.rgba[static_cast<std::size_t>(y * ref.width + x) * 4];
+            if (p[3] != 255) continue;
+            const Colour expected = Colour{p[0]} | Colour{p[1]} << 8 | Colour{p[2]} << 16;
+            const Colour got = image.pixels[static_cast<std::size_t>(y * ref.width + x)];
+            bool close = true;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int a = static_cast<int>(got >> shift & 0xFF);
+                const int b = static_cast<int>(expected >> shift & 0xFF);
+                close = close && std::abs(a - b) <= tolerance;
+            }
+            if (!close) {
+                std::ostringstream what;
+                what << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", reference "
+                     << expected;
+                return what.str();
+            }
+        }
+    }
+    return "";
+}
+
+// Questionable files made from 8-bit pictures with channels wider than 8 bits: rounding
+// v * 255 / (2^n - 1) gives back the original only to within one level (1690 of 2047 is
+// 210.53, where the picture had 210).
+int Tolerance(const TEntry& entry) { return entry.path == "q/rgb32-111110.bmp" ? 1 : 0; }
+
+// Decodes the file; returns the reason it failed to match, or "" when it matched one of its
+// references (or failed with one of the reader's own errors, where `mayFail`).
+std::string Check(const TEntry& entry, bool mayFail) {
+    const std::vector<std::uint8_t> bytes = ReadFile(kSuite / entry.path);
+    const TMemorySource source(bytes);
+    TDecodedBmp image;
+    try {
+        image = DecodeBmp(source, 128, 128);
+    } catch (const EPlatformError& error) {
+        const std::string message = error.what();
+        if (message != kStreamReadError && message != kInvalidBitmap) return "threw " + message;
+        return mayFail ? "" : "threw " + message;
+    }
+    if (entry.references.empty()) return "";
+    std::string reasons;
+    for (const std::string& reference : entry.references) {
+        const std::optional<TRgba> ref = ReadPng(kSuite / reference);
+        if (!ref) return "cannot read " + reference;
+        const std::string mismatch = Mismatch(image, *ref, Tolerance(entry));
+        if (mismatch.empty()) return "";
+        reasons += reference + ": " + mismatch + "; ";
+    }
+    return reasons;
+}
+
+// Questionable files that decode but look other than their reference, and why that is right.
+const std::set<std::string> kDecodedDifferently = {
+    // The profile in this file swaps red and green back; colour profiles are not applied.
+    "q/rgb24prof2.bmp",
+};
+
+class BmpSuite : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kSuite / "MANIFEST.tsv")) {
+            GTEST_SKIP() << "no BMP Suite at " << kSuite;
+        }
+    }
+};
+
+TEST_F(BmpSuite, GoodFilesMatchTheirReferences) {
+    int checked = 0;
+    for (const TEntry& entry : Manifest()) {
+        if (entry.group != "g") continue;
+        EXPECT_EQ(Check(entry, false), "") << entry.path;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 27);
+}
+
+TEST_F(BmpSuite, QuestionableFilesDecodeAsTheirReferencesOrFailCleanly) {
+    for (const TEntry& entry : Manifest()) {
+        if (entry.group != "q" || kDecodedDifferently.contains(entry.path)) continue;
+        EXPECT_EQ(Check(entry, true), "") << entry.path;
+    }
+}
+
+TEST_F(BmpSuite, BadFilesFailCleanly) {
+    for (const TEntry& entry : Manifest()) {
+        if (entry.group != "b") continue;
+        TEntry unchecked = entry;
+        unchecked.references.clear();  // a bad file need not look like anything
+        EXPECT_EQ(Check(unchecked, true), "") << entry.path;
+    }
+}
+
+}  // namespace
+}  // namespace tolmo
