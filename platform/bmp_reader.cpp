@@ -220,8 +220,9 @@ void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecod
     for (int y = 0; y < image.keptHeight; ++y) {
         const auto fileRow = static_cast<std::uint64_t>(header.topDown ? y : header.height - 1 - y);
         source.Read(header.dataOffset + fileRow * stride, row);
-        DecodeRow(header, row.data(), image.keptWidth,
-                  &image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.keptWidth)]);
+        DecodeRow(
+            header, row.data(), image.keptWidth,
+            &image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.keptWidth)]);
     }
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "bitmap.h"
+
+namespace tolmo {
+
+// The picture control: shows its own copy of the last bitmap handed to it, stretched to fill
+// the control with every pixel repeated, never smoothed.
+class TImage : public QWidget {
+  public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // Takes a copy of the bitmap and marks the control for repainting.
+    void SetPicture(const TBitmap& bitmap);
+    const QImage& Picture() const { return picture_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QImage picture_;
+};
+
+}  // namespace tolmo
