@@ -36,7 +36,7 @@ constexpr bool kAddressSanitizer = false;
 #endif
 
 QImage ToImage(const TBitmap& bitmap) {
-    QImage image(bitmap.KeptWidth(), bitmap.KeptHeight(), QImage::Format_BGR888);
+    QImage image(bitmap.KeptWidth(), bitmap.KeptHeight(), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const Colour c = bitmap.Pixel(x, y);
