@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bitmap.h"
+#include "bmp_fixtures.h"
+
+namespace tolmo {
+namespace {
+
+// The shipped texture is what tools/make_texture draws, give or take the last bit of a
+// rounding that another maths library might place differently.
+TEST(SampleTexture, IsWhatTheToolDraws) {
+    testing::TTempDir dir;
+    const std::string made = dir.File("made.bmp");
+    ASSERT_EQ(std::system((std::string("\"") + TOLMO_MAKE_TEXTURE + "\" \"" + made + "\"").c_str()),
+              0);
+    TBitmap shipped;
+    shipped.LoadFromFile(TOLMO_SAMPLE_TEXTURE);
+    TBitmap drawn;
+    drawn.LoadFromFile(made);
+    ASSERT_EQ(shipped.Width(), 128);
+    ASSERT_EQ(shipped.Height(), 128);
+    ASSERT_EQ(drawn.Width(), 128);
+    ASSERT_EQ(drawn.Height(), 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int a = static_cast<int>(shipped.Pixel(x, y) >> shift & 0xFF);
+                const int b = static_cast<int>(drawn.Pixel(x, y) >> shift & 0xFF);
+                ASSERT_LE(std::abs(a - b), 1) << "at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolmo
