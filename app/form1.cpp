@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kTextureFile = "t128_1.bmp";
 constexpr unsigned kFramePauseMs = 50;
 
+constexpr Qt::KeyboardModifiers kShiftCtrlAlt =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
 bool IsArrow(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
@@ -131,7 +134,7 @@ bool TForm1::HandleKey(QObject* sender, QKeyEvent* event) {
         return true;
     }
     if (IsArrow(key) && !(shift & Qt::AltModifier)) return true;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift == Qt::NoModifier) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(shift & kShiftCtrlAlt)) {
         if (press) Button1->click();
         return true;
     }

@@ -305,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyCase{"ShiftDown", Qt::Key_Down, Qt::ShiftModifier, TEffect::Keeps},
                       TKeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, TEffect::Restarts},
                       TKeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, TEffect::Restarts},
+                      TKeyCase{"MetaEnter", Qt::Key_Return, Qt::MetaModifier, TEffect::Restarts},
                       TKeyCase{"Space", Qt::Key_Space, Qt::NoModifier, TEffect::Restarts},
                       TKeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, TEffect::Stops},
                       TKeyCase{"Letter", Qt::Key_A, Qt::NoModifier, TEffect::Stops},
