@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "application.h"
+#include "bmp_builder.h"
 #include "form1.h"
 
 namespace tolmo {
@@ -47,13 +49,33 @@ class TPaintClock : public QObject {
     QElapsedTimer clock_;
 };
 
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Argument 0 animates the sample texture; any other is the side of a texture made for the
+// run, of which only the top-left pixels are written.
 void BM_AnimateOnScreen(benchmark::State& state) {
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(TOLMO_ASSETS_DIR);
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tolmo-screen-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const int side = static_cast<int>(state.range(0));
+    if (side == 0) {
+        std::filesystem::copy_file(std::filesystem::path(TOLMO_ASSETS_DIR) / "t128_1.bmp",
+                                   folder / "t128_1.bmp");
+    } else {
+        bmp::TPicture corner{128, 128, std::vector<Colour>(128 * 128, 0x808080)};
+        bmp::WriteSparse24((folder / "t128_1.bmp").string(), side, side, corner);
+    }
+    std::filesystem::current_path(folder);
     constexpr int kMeasureMs = 5000;
     for (auto _ : state) {
         TForm1 form;
         form.show();
+        QCoreApplication::processEvents();  // the window's first paints, before any frame
         TPaintClock clock(form.Image1);
         double cpuAtFirstFrame = 0;
         double cpuAtLastFrame = 0;
@@ -77,11 +99,20 @@ void BM_AnimateOnScreen(benchmark::State& state) {
         state.counters["frames_per_s"] = static_cast<double>(paints.size() - first - 1) / seconds;
         state.counters["core_pct"] =
             100.0 * (cpuAtLastFrame - cpuAtFirstFrame) / ((kMeasureMs - 150) / 1000.0);
+        // From the click to the first frame on screen: two pauses, loading and the tables.
+        state.counters["first_frame_ms"] = static_cast<double>(paints.front()) / 1e6;
+        state.counters["peak_rss_MB"] = PeakResidentMegabytes();
     }
     std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_AnimateOnScreen)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AnimateOnScreen)
+    ->Arg(0)
+    ->Arg(30000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tolmo
