@@ -66,12 +66,20 @@ void TForm1::Button1Click(QObject*) {
     }
     auto animation = std::make_unique<TAnimation>();
     Prepare(*animation);
-    running_ = animation.get();
-    struct TEnd {
-        TForm1* form;
-        ~TEnd() { form->running_ = nullptr; }
-    } end{this};
-    RunFrameLoop(*animation);
+    {
+        running_ = animation.get();
+        closePending_ = false;
+        struct TEnd {
+            TForm1* form;
+            ~TEnd() { form->running_ = nullptr; }
+        } end{this};
+        RunFrameLoop(*animation);
+    }
+    // A close request that came while animating; the window may close now.
+    if (closePending_) {
+        closePending_ = false;
+        close();
+    }
 }
 
 void TForm1::Prepare(TAnimation& animation) {
@@ -102,11 +110,6 @@ void TForm1::RunFrameLoop(TAnimation& animation) {
         ShadeFrame(animation.WorkBitmap, animation.Slopes, animation.Light);
         MoveLight(animation.Light);
         Image1->SetPicture(animation.WorkBitmap);
-    }
-    if (closePending_) {
-        closePending_ = false;
-        running_ = nullptr;
-        close();
     }
 }
 
