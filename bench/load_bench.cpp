@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "bitmap.h"
 #include "bmp_builder.h"
 
@@ -30,12 +30,6 @@ std::string TextureFile(int side) {
         bmp::WriteSparse24(path.string(), side, side, Noise(TBitmap::kKeptExtent));
     }
     return path.string();
-}
-
-double PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_LoadTexture(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "application.h"
+#include "bench_support.h"
 #include "bmp_builder.h"
 #include "form1.h"
 
@@ -48,12 +49,6 @@ class TPaintClock : public QObject {
     TImage* image_;
     QElapsedTimer clock_;
 };
-
-double PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 // Argument 0 animates the sample texture; any other is the side of a texture made for the
 // run, of which only the top-left pixels are written.

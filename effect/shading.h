@@ -39,9 +39,6 @@ class TReliefSlopes {
     // Reads the current HeightMap; call again whenever it is resampled.
     void Prepare();
 
-    std::uint16_t Across(int x, int y) const { return across_[Index(x, y)]; }
-    std::uint16_t Down(int x, int y) const { return down_[Index(x, y)]; }
-
     const std::uint16_t* AcrossRow(int y) const { return &across_[Index(kFirstShaded, y)]; }
     const std::uint16_t* DownRow(int y) const { return &down_[Index(kFirstShaded, y)]; }
 

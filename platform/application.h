@@ -20,9 +20,8 @@ class TApplication {
     TApplication& operator=(const TApplication&) = delete;
 
     void Initialize();
-    // Qt gives every top-level window its own taskbar entry, so this only records the wish.
-    void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
-    bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
+    // Qt already gives the main window its own taskbar entry; nothing more to do.
+    void SetMainFormOnTaskBar(bool) {}
 
     // Creates a form; the first one created becomes the main form. The forms live as long
     // as the application object.
@@ -32,7 +31,6 @@ class TApplication {
         forms_.emplace_back(form);
         if (mainForm_ == nullptr) mainForm_ = form;
     }
-    QWidget* MainForm() const { return mainForm_; }
 
     // Shows the main form and dispatches events until it has been closed.
     int Run();
@@ -65,7 +63,6 @@ class TApplication {
     std::unique_ptr<QApplication> qt_;
     std::vector<std::unique_ptr<QWidget>> forms_;
     QWidget* mainForm_ = nullptr;
-    bool mainFormOnTaskBar_ = false;
     QString title_;
 };
 
