@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
-#include <chrono>
 #include <filesystem>
 #include <vector>
 

@@ -41,6 +41,16 @@ inline std::vector<Colour> ManyColours(int count) {
     return colours;
 }
 
+// Whether every channel of `a` is within `tolerance` levels of the same channel of `b`.
+inline bool ChannelsWithin(Colour a, Colour b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int difference =
+            static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+        if (difference > tolerance || difference < -tolerance) return false;
+    }
+    return true;
+}
+
 // A folder of its own for each test, removed afterwards.
 class TTempDir {
   public:

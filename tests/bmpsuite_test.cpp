@@ -6,7 +6,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_fixtures.h"
 #include "bmp_reader.h"
 #include "errors.h"
 
@@ -116,13 +116,7 @@ std::string Mismatch(const TDecodedBmp& image, const TRgba& ref, int tolerance) 
             if (p[3] != 255) continue;
             const Colour expected = Colour{p[0]} | Colour{p[1]} << 8 | Colour{p[2]} << 16;
             const Colour got = image.pixels[static_cast<std::size_t>(y * ref.width + x)];
-            bool close = true;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int a = static_cast<int>(got >> shift & 0xFF);
-                const int b = static_cast<int>(expected >> shift & 0xFF);
-                close = close && std::abs(a - b) <= tolerance;
-            }
-            if (!close) {
+            if (!testing::ChannelsWithin(got, expected, tolerance)) {
                 std::ostringstream what;
                 what << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", reference "
                      << expected;

@@ -26,11 +26,8 @@ TEST(SampleTexture, IsWhatTheToolDraws) {
     ASSERT_EQ(drawn.Height(), 128);
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int a = static_cast<int>(shipped.Pixel(x, y) >> shift & 0xFF);
-                const int b = static_cast<int>(drawn.Pixel(x, y) >> shift & 0xFF);
-                ASSERT_LE(std::abs(a - b), 1) << "at (" << x << ", " << y << ")";
-            }
+            ASSERT_TRUE(testing::ChannelsWithin(shipped.Pixel(x, y), drawn.Pixel(x, y), 1))
+                << "at (" << x << ", " << y << ")";
         }
     }
 }
