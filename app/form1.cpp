@@ -1,12 +1,10 @@
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "application.h"
-#include "bitmap.h"
-#include "shading.h"
-#include "tables.h"
+#include "app/start.h"
+#include "platform/application.h"
 
 namespace tolmo {
 
@@ -15,7 +13,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr const char* kTextureFile = "t128_1.bmp";
 constexpr unsigned kFramePauseMs = 50;
 
 constexpr Qt::KeyboardModifiers kShiftCtrlAlt =
@@ -27,10 +24,8 @@ bool IsArrow(int key) {
 
 }  // namespace
 
-struct TForm1::TAnimation {
-    TBitmap WorkBitmap;
-    TLightState Light;
-    TReliefSlopes Slopes;
+struct TForm1::TRunning {
+    TAnimation animation;
     bool restarted = false;  // the next pass begins the animation again, as a new START does
 };
 
@@ -60,20 +55,22 @@ TForm1::~TForm1() = default;
 
 void TForm1::Button1Click(QObject*) {
     if (running_ != nullptr) {
-        Prepare(*running_);
+        PrepareStart(running_->animation);
+        StopRequested = false;
         running_->restarted = true;
         return;
     }
-    auto animation = std::make_unique<TAnimation>();
-    Prepare(*animation);
+    auto running = std::make_unique<TRunning>();
+    PrepareStart(running->animation);
+    StopRequested = false;
     {
-        running_ = animation.get();
+        running_ = running.get();
         closePending_ = false;
         struct TEnd {
             TForm1* form;
             ~TEnd() { form->running_ = nullptr; }
         } end{this};
-        RunFrameLoop(*animation);
+        RunFrameLoop(*running);
     }
     // A close request that came while animating; the window may close now.
     if (closePending_) {
@@ -82,32 +79,17 @@ void TForm1::Button1Click(QObject*) {
     }
 }
 
-void TForm1::Prepare(TAnimation& animation) {
-    TBitmap WorkBitmap;
-    WorkBitmap.LoadFromFile(kTextureFile);
-    WorkBitmap.SetPixelFormat(pf24bit);
-    SampleHeights(WorkBitmap);
-    WorkBitmap.SetWidth(128);
-    WorkBitmap.SetHeight(128);
-    BuildLightMap();
-    BuildOffsetTable();
-
-    animation.WorkBitmap = std::move(WorkBitmap);
-    animation.Slopes.Prepare();
-    animation.Light = TLightState{};
-    StopRequested = false;
-}
-
-void TForm1::RunFrameLoop(TAnimation& animation) {
+void TForm1::RunFrameLoop(TRunning& running) {
+    TAnimation& animation = running.animation;
     for (;;) {
         Sleep(kFramePauseMs);
         Application->ProcessMessages();
         if (StopRequested || closePending_) break;
-        if (animation.restarted) {
-            animation.restarted = false;
+        if (running.restarted) {
+            running.restarted = false;
             continue;
         }
-        ShadeFrame(animation.WorkBitmap, animation.Slopes, animation.Light);
+        ShadeFrame(FrameOf(animation.WorkBitmap), animation.Slopes, animation.Light);
         MoveLight(animation.Light);
         Image1->SetPicture(animation.WorkBitmap);
     }

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "image.h"
+#include "platform/image.h"
 
 class QCloseEvent;
 class QKeyEvent;
@@ -34,16 +34,13 @@ class TForm1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    struct TAnimation;
+    struct TRunning;
 
-    // Load, convert, sample, cut to 128 x 128, build the tables, start the light; nothing of
-    // `animation` changes if the texture cannot be loaded.
-    void Prepare(TAnimation& animation);
-    void RunFrameLoop(TAnimation& animation);
+    void RunFrameLoop(TRunning& running);
     bool HandleKey(QObject* sender, QKeyEvent* event);
 
-    TAnimation* running_ = nullptr;  // the animation whose frame loop is running, if any
-    bool closePending_ = false;      // a close request that waits for the loop to end
+    TRunning* running_ = nullptr;  // the animation whose frame loop is running, if any
+    bool closePending_ = false;    // a close request that waits for the loop to end
 };
 
 extern TForm1* Form1;

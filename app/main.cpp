@@ -1,5 +1,5 @@
-#include "application.h"
-#include "form1.h"
+#include "app/form1.h"
+#include "platform/application.h"
 
 int main(int, char** argv) {
     tolmo::TApplication application(argv[0]);

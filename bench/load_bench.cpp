@@ -4,9 +4,9 @@
 #include <random>
 #include <string>
 
-#include "bench_support.h"
-#include "bitmap.h"
-#include "bmp_builder.h"
+#include "bench/bench_support.h"
+#include "bitmap/bitmap.h"
+#include "testing/bmp_builder.h"
 
 namespace tolmo {
 namespace {

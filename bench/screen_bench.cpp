@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "application.h"
-#include "bench_support.h"
-#include "bmp_builder.h"
-#include "form1.h"
+#include "app/form1.h"
+#include "bench/bench_support.h"
+#include "platform/application.h"
+#include "testing/bmp_builder.h"
 
 namespace tolmo {
 namespace {

@@ -3,10 +3,8 @@
 #include <cstdint>
 #include <random>
 
-#include "bitmap.h"
-#include "reference_shading.h"
-#include "shading.h"
-#include "test_canvas.h"
+#include "effect/shading.h"
+#include "testing/plain_shading.h"
 
 namespace tolmo {
 namespace {
@@ -25,15 +23,15 @@ void PrepareTexturedRelief() {
 
 constexpr double kShadedPixels = 126.0 * 126.0;
 
-template <class Canvas>
+// Both kernels draw into a plain 128 x 128 frame of 24-bit pixels, the working image's layout.
 void BM_ShadeFrame(benchmark::State& state) {
     PrepareTexturedRelief();
     TReliefSlopes slopes;
     slopes.Prepare();
-    Canvas canvas(kMapSize, kMapSize);
+    testing::TFrameBuffer frame;
     TLightState light;
     for (auto _ : state) {
-        ShadeFrame(canvas, slopes, light);
+        ShadeFrame(frame.Frame(), slopes, light);
         MoveLight(light);
         benchmark::ClobberMemory();
     }
@@ -41,13 +39,12 @@ void BM_ShadeFrame(benchmark::State& state) {
         kShadedPixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-template <class Canvas>
 void BM_ShadeFramePlain(benchmark::State& state) {
     PrepareTexturedRelief();
-    Canvas canvas(kMapSize, kMapSize);
+    testing::TFrameBuffer frame;
     TLightState light;
     for (auto _ : state) {
-        testing::ShadeFramePlain(canvas, light.LightX, light.LightY);
+        testing::ShadeFramePlain(frame.Frame(), light.LightX, light.LightY);
         MoveLight(light);
         benchmark::ClobberMemory();
     }
@@ -55,9 +52,8 @@ void BM_ShadeFramePlain(benchmark::State& state) {
         kShadedPixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The working image the program draws into.
-BENCHMARK(BM_ShadeFrame<TBitmap>)->Name("BM_ShadeFrame");
-BENCHMARK(BM_ShadeFramePlain<TBitmap>)->Name("BM_ShadeFramePlain");
+BENCHMARK(BM_ShadeFrame);
+BENCHMARK(BM_ShadeFramePlain);
 
 }  // namespace
 }  // namespace tolmo

@@ -1,6 +1,49 @@
-#include "shading.h"
+#include "effect/shading.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace tolmo {
+namespace {
+
+// The light's part of the lookups, for one frame. The light is the same for the whole frame,
+// so the offset-table lookups are done once per slope value rather than once per pixel; the
+// `across` entries already hold the start of their light-map row.
+class TFrameLookups {
+  public:
+    explicit TFrameLookups(const TLightState& light) {
+        Fill(across_, light.LightX, kMapSize);
+        Fill(down_, light.LightY, 1);
+    }
+
+    // The grey level of pixel i of a row whose slopes are acrossRow and downRow.
+    std::uint8_t Grey(const std::uint16_t* acrossRow, const std::uint16_t* downRow, int i) const {
+        return (&LightMap[0][0])[across_[acrossRow[i]] + down_[downRow[i]]];
+    }
+
+  private:
+    static constexpr std::size_t kSlopes = TReliefSlopes::kMaxSlope + 1;
+
+    // out[slope] = OffsetTable[slope + offset] * scale. The light only leaves -2..130 if a
+    // caller sets it so; indexes past the offset table then read as 0 rather than past its ends.
+    template <class Entry>
+    static void Fill(std::array<Entry, kSlopes>& out, int offset, int scale) {
+        const int first =
+            std::clamp(TOffsetTable::kFirst - offset, 0, TReliefSlopes::kMaxSlope + 1);
+        const int last =
+            std::clamp(TOffsetTable::kLast - offset, first - 1, TReliefSlopes::kMaxSlope);
+        out.fill(0);
+        for (int slope = first; slope <= last; ++slope) {
+            out[static_cast<std::size_t>(slope)] =
+                static_cast<Entry>(OffsetTable[slope + offset] * scale);
+        }
+    }
+
+    std::array<std::uint16_t, kSlopes> across_;
+    std::array<std::uint8_t, kSlopes> down_;
+};
+
+}  // namespace
 
 void MoveLight(TLightState& light) {
     constexpr int kTurnBelow = 0;
@@ -19,6 +62,23 @@ void TReliefSlopes::Prepare() {
             across_[Index(x, y)] = static_cast<std::uint16_t>(gx + x);
             down_[Index(x, y)] = static_cast<std::uint16_t>(gy + y);
         }
+    }
+}
+
+void ShadeFrame(TFrame frame, const TReliefSlopes& slopes, const TLightState& light) {
+    const TFrameLookups lookups(light);
+    constexpr std::size_t kRowBytes = std::size_t{kMapSize} * 3;
+    for (int y = kFirstShaded; y <= kLastShaded; ++y) {
+        const std::uint16_t* acrossRow = slopes.AcrossRow(y);
+        const std::uint16_t* downRow = slopes.DownRow(y);
+        // One 4-byte store per pixel: its spare byte is the next pixel's blue, which the next
+        // store overwrites. The last pixel is stored bytewise to spare the ring.
+        std::uint8_t* out = &frame[static_cast<std::size_t>(y) * kRowBytes + 3 * kFirstShaded];
+        for (int i = 0; i < kShadedSide - 1; ++i, out += 3) {
+            const std::uint32_t quad = lookups.Grey(acrossRow, downRow, i) * 0x01010101u;
+            std::memcpy(out, &quad, sizeof quad);
+        }
+        out[0] = out[1] = out[2] = lookups.Grey(acrossRow, downRow, kShadedSide - 1);
     }
 }
 

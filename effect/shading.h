@@ -1,12 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <span>
 
-#include "canvas.h"
-#include "tables.h"
+#include "effect/tables.h"
 
 namespace tolmo {
 
@@ -51,88 +49,14 @@ class TReliefSlopes {
     std::array<std::uint16_t, kShadedSide * kShadedSide> down_{};
 };
 
-namespace detail {
+// The 128 x 128 working image as a frame is drawn into it: its rows one after another, top row
+// first, each pixel 3 bytes in blue, green, red order.
+inline constexpr std::size_t kFrameBytes = std::size_t{kMapSize} * kMapSize * 3;
+using TFrame = std::span<std::uint8_t, kFrameBytes>;
 
-// The light's part of the lookups, for one frame. The light is the same for the whole frame,
-// so the offset-table lookups are done once per slope value rather than once per pixel; the
-// `across` entries already hold the start of their light-map row.
-class TFrameLookups {
-  public:
-    explicit TFrameLookups(const TLightState& light) {
-        Fill(across_, light.LightX, kMapSize);
-        Fill(down_, light.LightY, 1);
-    }
-
-    // The grey level of pixel i of a row whose slopes are acrossRow and downRow.
-    std::uint8_t Grey(const std::uint16_t* acrossRow, const std::uint16_t* downRow, int i) const {
-        return (&LightMap[0][0])[across_[acrossRow[i]] + down_[downRow[i]]];
-    }
-
-  private:
-    static constexpr std::size_t kSlopes = TReliefSlopes::kMaxSlope + 1;
-
-    // out[slope] = OffsetTable[slope + offset] * scale. The light only leaves -2..130 if a
-    // caller sets it so; indexes past the offset table then read as 0 rather than past its ends.
-    template <class Entry>
-    static void Fill(std::array<Entry, kSlopes>& out, int offset, int scale) {
-        const int first =
-            std::clamp(TOffsetTable::kFirst - offset, 0, TReliefSlopes::kMaxSlope + 1);
-        const int last =
-            std::clamp(TOffsetTable::kLast - offset, first - 1, TReliefSlopes::kMaxSlope);
-        out.fill(0);
-        for (int slope = first; slope <= last; ++slope) {
-            out[static_cast<std::size_t>(slope)] =
-                static_cast<Entry>(OffsetTable[slope + offset] * scale);
-        }
-    }
-
-    std::array<std::uint16_t, kSlopes> across_;
-    std::array<std::uint8_t, kSlopes> down_;
-};
-
-template <ScanLineSink Canvas>
-void ShadeScanLines(Canvas& canvas, const TReliefSlopes& slopes, const TFrameLookups& lookups) {
-    for (int y = kFirstShaded; y <= kLastShaded; ++y) {
-        const std::uint16_t* acrossRow = slopes.AcrossRow(y);
-        const std::uint16_t* downRow = slopes.DownRow(y);
-        // One 4-byte store per pixel: its spare byte is the next pixel's blue, which the next
-        // store overwrites. The last pixel is stored bytewise to spare the ring.
-        std::uint8_t* out = canvas.ScanLine(y) + 3 * kFirstShaded;
-        for (int i = 0; i < kShadedSide - 1; ++i, out += 3) {
-            const std::uint32_t quad = lookups.Grey(acrossRow, downRow, i) * 0x01010101u;
-            std::memcpy(out, &quad, sizeof quad);
-        }
-        out[0] = out[1] = out[2] = lookups.Grey(acrossRow, downRow, kShadedSide - 1);
-    }
-}
-
-template <PixelSink Canvas>
-void ShadePixels(Canvas& canvas, const TReliefSlopes& slopes, const TFrameLookups& lookups) {
-    for (int y = kFirstShaded; y <= kLastShaded; ++y) {
-        const std::uint16_t* acrossRow = slopes.AcrossRow(y);
-        const std::uint16_t* downRow = slopes.DownRow(y);
-        for (int i = 0; i < kShadedSide; ++i) {
-            const Colour grey = lookups.Grey(acrossRow, downRow, i);
-            canvas.SetPixel(kFirstShaded + i, y, grey * 0x010101u);
-        }
-    }
-}
-
-}  // namespace detail
-
-// Shades one frame into a 128 x 128 canvas: pixel (x, y) of rows and columns 1..126 gets the
-// grey LightMap[a][b], with a = OffsetTable[gx + x + LightX], b = OffsetTable[gy + y + LightY],
-// written row by row. The outer ring is left as it is.
-template <PixelSink Canvas>
-void ShadeFrame(Canvas& canvas, const TReliefSlopes& slopes, const TLightState& light) {
-    const detail::TFrameLookups lookups(light);
-    if constexpr (ScanLineSink<Canvas>) {
-        if (canvas.Width() >= kMapSize && canvas.Height() >= kMapSize) {
-            detail::ShadeScanLines(canvas, slopes, lookups);
-            return;
-        }
-    }
-    detail::ShadePixels(canvas, slopes, lookups);
-}
+// Shades one frame: pixel (x, y) of rows and columns 1..126 gets the grey LightMap[a][b], with
+// a = OffsetTable[gx + x + LightX] and b = OffsetTable[gy + y + LightY], written row by row.
+// The outer ring is left as it is.
+void ShadeFrame(TFrame frame, const TReliefSlopes& slopes, const TLightState& light);
 
 }  // namespace tolmo

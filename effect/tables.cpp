@@ -1,4 +1,4 @@
-#include "tables.h"
+#include "effect/tables.h"
 
 #include <cmath>
 

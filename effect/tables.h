@@ -1,9 +1,10 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 
-#include "canvas.h"
+#include "base/colour.h"
 
 namespace tolmo {
 
@@ -32,6 +33,12 @@ class TOffsetTable {
 };
 
 extern TOffsetTable OffsetTable;
+
+// Whatever answers a pixel query: the working image, or a made-up texture in a test.
+template <class T>
+concept PixelSource = requires(const T& texture, int x, int y) {
+    { texture.Pixel(x, y) } -> std::convertible_to<Colour>;
+};
 
 // Fills the whole HeightMap from the texture's pixel query: rows 0..127, columns 0..127.
 // A point beyond the texture reads as 0xFFFFFFFF, so its height is 255.

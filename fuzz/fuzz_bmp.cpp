@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bmp_reader.h"
-#include "errors.h"
+#include "bitmap/bmp_reader.h"
+#include "bitmap/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const tolmo::TMemorySource source({data, size});

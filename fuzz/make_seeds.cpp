@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
+#include "testing/bmp_builder.h"
 
 using namespace tolmo;
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "bitmap.h"
+#include "bitmap/bitmap.h"
 
 namespace tolmo {
 

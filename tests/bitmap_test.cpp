@@ -1,4 +1,4 @@
-#include "bitmap.h"
+#include "bitmap/bitmap.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "bmp_fixtures.h"
-#include "errors.h"
-#include "tables.h"
+#include "bitmap/errors.h"
+#include "testing/bmp_fixtures.h"
 
 namespace tolmo {
 namespace {
@@ -77,35 +76,6 @@ TEST(LoadFromFile, AFailedLoadLeavesTheImageAsItWas) {
     EXPECT_EQ(bitmap, before);
 }
 
-// What the START action does with a texture: load, convert, sample, cut to 128 x 128.
-void Prepare(TBitmap& bitmap, const std::string& fileName) {
-    bitmap.LoadFromFile(fileName);
-    bitmap.SetPixelFormat(pf24bit);
-    SampleHeights(bitmap);
-    bitmap.SetWidth(128);
-    bitmap.SetHeight(128);
-}
-
-TEST(LoadFromFile, TexturesOfOtherSizesAreSampledAndCutFromTheTopLeft) {
-    TTempDir dir;
-    for (const int side : {64, 128, 256}) {
-        const bmp::TPicture texture = Pattern(side, side, ManyColours(300));
-        bmp::WriteFile(dir.File("t.bmp"), bmp::Build(texture));
-        TBitmap bitmap;
-        Prepare(bitmap, dir.File("t.bmp"));
-        ASSERT_EQ(bitmap.Width(), 128);
-        ASSERT_EQ(bitmap.Height(), 128);
-        for (int y = 0; y < 128; ++y) {
-            for (int x = 0; x < 128; ++x) {
-                const bool inside = x < side && y < side;
-                const Colour expected = inside ? texture.At(x, y) : 0xFFFFFF;
-                ASSERT_EQ(bitmap.Pixel(x, y), expected) << side << ": (" << x << ", " << y << ")";
-                ASSERT_EQ(HeightMap[x][y], inside ? (expected & 0xFF) : 255u);
-            }
-        }
-    }
-}
-
 TEST(LoadFromFile, AHugeTextureKeepsItsSizeButOnlyItsTopLeftPixels) {
     TTempDir dir;
     const bmp::TPicture topLeft = Pattern(128, 128, ManyColours(300));
@@ -114,12 +84,11 @@ TEST(LoadFromFile, AHugeTextureKeepsItsSizeButOnlyItsTopLeftPixels) {
     bitmap.LoadFromFile(dir.File("huge.bmp"));
     EXPECT_EQ(bitmap.Width(), 30000);
     EXPECT_EQ(bitmap.Height(), 30000);
+    EXPECT_EQ(bitmap.KeptWidth(), 128);
+    EXPECT_EQ(bitmap.KeptHeight(), 128);
     EXPECT_EQ(bitmap.Pixel(127, 127), topLeft.At(127, 127));
+    EXPECT_EQ(bitmap.Pixel(128, 0), kInvalidColour);
     EXPECT_EQ(bitmap.Pixel(30000, 0), kInvalidColour);
-    Prepare(bitmap, dir.File("huge.bmp"));
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) ASSERT_EQ(bitmap.Pixel(x, y), topLeft.At(x, y));
-    }
 }
 
 TEST(TBitmap, ResizingKeepsTheTopLeftAndFillsWithWhite) {

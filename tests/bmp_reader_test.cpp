@@ -1,4 +1,4 @@
-#include "bmp_reader.h"
+#include "bitmap/bmp_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bmp_fixtures.h"
-#include "errors.h"
+#include "bitmap/errors.h"
+#include "testing/bmp_fixtures.h"
 
 namespace tolmo {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp_fixtures.h"
-#include "bmp_reader.h"
-#include "errors.h"
+#include "bitmap/bmp_reader.h"
+#include "bitmap/errors.h"
+#include "testing/bmp_fixtures.h"
 
 namespace tolmo {
 namespace {

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
-#include "bitmap.h"
-#include "bmp_fixtures.h"
-#include "form1.h"
-#include "reference_shading.h"
-#include "shading.h"
-#include "tables.h"
+#include "app/form1.h"
+#include "app/start.h"
+#include "platform/application.h"
+#include "testing/bmp_fixtures.h"
+#include "testing/plain_shading.h"
 
 namespace tolmo {
 namespace {
@@ -48,21 +46,16 @@ QImage ToImage(const TBitmap& bitmap) {
     return image;
 }
 
-// The frames a START on `file` should show, drawn by the plain kernel.
+// The frames a START on `file` should show: the program's own preparation, then the plain
+// kernel.
 std::vector<QImage> ExpectedFrames(const std::string& file, int count) {
-    TBitmap bitmap;
-    bitmap.LoadFromFile(file);
-    bitmap.SetPixelFormat(pf24bit);
-    SampleHeights(bitmap);
-    bitmap.SetWidth(128);
-    bitmap.SetHeight(128);
-    BuildLightMap();
-    BuildOffsetTable();
+    TAnimation animation;
+    PrepareStart(animation, file);
     std::vector<QImage> frames;
     TLightState light;
     for (int i = 0; i < count; ++i) {
-        testing::ShadeFramePlain(bitmap, light.LightX, light.LightY);
-        frames.push_back(ToImage(bitmap));
+        testing::ShadeFramePlain(FrameOf(animation.WorkBitmap), light.LightX, light.LightY);
+        frames.push_back(ToImage(animation.WorkBitmap));
         MoveLight(light);
     }
     return frames;

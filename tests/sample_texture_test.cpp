@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "bitmap.h"
-#include "bmp_fixtures.h"
+#include "bitmap/bitmap.h"
+#include "testing/bmp_fixtures.h"
 
 namespace tolmo {
 namespace {

@@ -1,4 +1,4 @@
-#include "shading.h"
+#include "effect/shading.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,12 @@
 #include <random>
 #include <vector>
 
-#include "bitmap.h"
-#include "reference_shading.h"
-#include "test_canvas.h"
+#include "testing/plain_shading.h"
 
 namespace tolmo {
 namespace {
 
-using testing::TGridCanvas;
+using testing::TFrameBuffer;
 
 void SetRelief(const std::function<std::uint8_t(int x, int y)>& height) {
     for (int x = 0; x < kMapSize; ++x) {
@@ -30,11 +28,11 @@ class ShadeFrameTest : public ::testing::Test {
     }
 
     // Shades one frame over the current relief with the light at (lightX, lightY).
-    TGridCanvas Shade(int lightX, int lightY) {
+    TFrameBuffer Shade(int lightX, int lightY) {
         slopes_.Prepare();
-        TGridCanvas canvas(kMapSize, kMapSize, 0x123456);
-        ShadeFrame(canvas, slopes_, TLightState{lightX, lightY, 5, 3});
-        return canvas;
+        TFrameBuffer frame(0x5A);
+        ShadeFrame(frame.Frame(), slopes_, TLightState{lightX, lightY, 5, 3});
+        return frame;
     }
 
     static Colour Grey(int level) { return static_cast<Colour>(level) * 0x010101u; }
@@ -44,7 +42,7 @@ class ShadeFrameTest : public ::testing::Test {
 
 TEST_F(ShadeFrameTest, FlatReliefShowsTheSpotCentredInTheFirstFrame) {
     SetRelief([](int, int) { return std::uint8_t{77}; });
-    const TGridCanvas frame = Shade(64, 64);
+    const TFrameBuffer frame = Shade(64, 64);
     for (int y = 1; y <= 126; ++y) {
         for (int x = 1; x <= 126; ++x) ASSERT_EQ(frame.Pixel(x, y), Grey(LightMap[x][y]));
     }
@@ -60,7 +58,7 @@ TEST_F(ShadeFrameTest, LightAtEitherEndOfItsRangeDarkensTheFarColumns) {
     };
     for (const Case c : {Case{129, 62, 126}, Case{-1, 1, 66}}) {
         for (int lightY : {-2, 1, 64, 130}) {
-            const TGridCanvas frame = Shade(c.lightX, lightY);
+            const TFrameBuffer frame = Shade(c.lightX, lightY);
             for (int y = 1; y <= 126; ++y) {
                 for (int x = c.firstBlack; x <= c.lastBlack; ++x) {
                     ASSERT_EQ(frame.Pixel(x, y), 0u) << "LightX " << c.lightX << ", LightY "
@@ -78,29 +76,10 @@ TEST_F(ShadeFrameTest, RisingSlopesAreLitAndFallingSlopesAreBlack) {
     };
     for (const Case c : {Case{0, 1, {7, 9, 10, 10}}, Case{1, 0, {7, 0, 0, 10}}}) {
         SetRelief([&](int x, int) { return x < 10 ? c.left : c.right; });
-        const TGridCanvas frame = Shade(64, 64);
+        const TFrameBuffer frame = Shade(64, 64);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(frame.Pixel(8 + i, 64), Grey(static_cast<int>(c.row64[i])))
                 << "heights " << int{c.left} << " then " << int{c.right} << ", column " << 8 + i;
-        }
-    }
-}
-
-template <class Canvas>
-void ExpectRingUntouched(const TReliefSlopes& slopes) {
-    Canvas canvas(kMapSize, kMapSize);
-    for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) canvas.SetPixel(x, y, 0xA0B0C0u + Colour(x * 128 + y));
-    }
-    const Canvas before = canvas;
-    TLightState light;
-    for (int frame = 0; frame < 200; ++frame) {
-        ShadeFrame(canvas, slopes, light);
-        MoveLight(light);
-    }
-    for (int i = 0; i < kMapSize; ++i) {
-        for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, 127}, std::pair{0, i}, {127, i}}) {
-            ASSERT_EQ(canvas.Pixel(x, y), before.Pixel(x, y)) << "at (" << x << ", " << y << ")";
         }
     }
 }
@@ -109,12 +88,25 @@ TEST_F(ShadeFrameTest, NeverTouchesTheOuterRing) {
     std::mt19937 random(7);
     SetRelief([&](int, int) { return static_cast<std::uint8_t>(random()); });
     slopes_.Prepare();
-    ExpectRingUntouched<TGridCanvas>(slopes_);
-    ExpectRingUntouched<TBitmap>(slopes_);
+    TFrameBuffer frame;
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) frame.SetPixel(x, y, 0xA0B0C0u + Colour(x * 128 + y));
+    }
+    const TFrameBuffer before = frame;
+    TLightState light;
+    for (int i = 0; i < 200; ++i) {
+        ShadeFrame(frame.Frame(), slopes_, light);
+        MoveLight(light);
+    }
+    for (int i = 0; i < kMapSize; ++i) {
+        for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, 127}, std::pair{0, i}, {127, i}}) {
+            ASSERT_EQ(frame.Pixel(x, y), before.Pixel(x, y)) << "at (" << x << ", " << y << ")";
+        }
+    }
 }
 
 // Every light position of a whole cycle, over reliefs that exercise every kind of slope,
-// must come out exactly as the plain kernel draws it, pixel by pixel and through scan lines.
+// must come out exactly as the plain kernel draws it, pixel by pixel.
 TEST_F(ShadeFrameTest, MatchesThePlainKernelOverAWholeCycle) {
     std::mt19937 random(2024);
     const std::vector<std::pair<const char*, std::function<std::uint8_t(int, int)>>> reliefs = {
@@ -127,19 +119,14 @@ TEST_F(ShadeFrameTest, MatchesThePlainKernelOverAWholeCycle) {
     for (const auto& [name, relief] : reliefs) {
         SetRelief(relief);
         slopes_.Prepare();
-        TGridCanvas shipped(kMapSize, kMapSize);
-        TGridCanvas plain(kMapSize, kMapSize);
-        TBitmap scanned(kMapSize, kMapSize);
-        TBitmap scannedPlain(kMapSize, kMapSize);
+        TFrameBuffer shipped;
+        TFrameBuffer plain;
         TLightState light;
         for (int frame = 0; frame < 1144; ++frame) {
-            ShadeFrame(shipped, slopes_, light);
-            ShadeFrame(scanned, slopes_, light);
-            testing::ShadeFramePlain(plain, light.LightX, light.LightY);
-            testing::ShadeFramePlain(scannedPlain, light.LightX, light.LightY);
+            ShadeFrame(shipped.Frame(), slopes_, light);
+            testing::ShadeFramePlain(plain.Frame(), light.LightX, light.LightY);
             ASSERT_EQ(shipped, plain) << name << " relief, frame " << frame << ", light ("
                                       << light.LightX << ", " << light.LightY << ")";
-            ASSERT_EQ(scanned, scannedPlain) << name << " relief, frame " << frame;
             MoveLight(light);
         }
     }
@@ -147,7 +134,7 @@ TEST_F(ShadeFrameTest, MatchesThePlainKernelOverAWholeCycle) {
 
 TEST_F(ShadeFrameTest, LightOutsideItsRangeReadsNothingPastTheTable) {
     SetRelief([](int x, int) { return static_cast<std::uint8_t>(x * 40); });
-    const TGridCanvas frame = Shade(100000, -100000);
+    const TFrameBuffer frame = Shade(100000, -100000);
     for (int y = 1; y <= 126; ++y) {
         for (int x = 1; x <= 126; ++x) ASSERT_EQ(frame.Pixel(x, y), 0u);
     }

@@ -1,15 +1,24 @@
-#include "tables.h"
+#include "effect/tables.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "test_canvas.h"
+#include <functional>
 
 namespace tolmo {
 namespace {
 
-using testing::TPatternTexture;
+// A texture whose every pixel comes from a function of its position.
+struct TPatternTexture {
+    int width;
+    int height;
+    std::function<Colour(int x, int y)> colourAt;
+
+    Colour Pixel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return kInvalidColour;
+        return colourAt(x, y);
+    }
+};
 
 TEST(LightMap, ListedValues) {
     BuildLightMap();

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "bmp_builder.h"
+#include "testing/bmp_builder.h"
 
 using tolmo::Colour;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
-#include "canvas.h"
+#include "base/colour.h"
+#include "testing/bmp_builder.h"
 
 namespace tolmo::testing {
 

@@ -1,4 +1,4 @@
-#include "bmp_reader.h"
+#include "bitmap/bmp_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "errors.h"
+#include "bitmap/errors.h"
 
 namespace tolmo {
 namespace {
@@ -77,46 +77,66 @@ struct THeader {
     std::uint32_t compression = kRgb;
     std::array<TChannel, 3> channels;                  // red, green, blue
     std::array<Colour, kMaxPaletteEntries> palette{};  // unused entries are black
+
+    bool BitFields() const { return compression == kBitFields || compression == kAlphaBitFields; }
 };
 
-void ReadHeader(const TByteSource& source, THeader& header) {
-    std::array<std::uint8_t, kFileHeaderSize + kLargestHeaderSize + 16> bytes{};
-    source.Read(0, std::span(bytes).first(kFileHeaderSize + 4));
+// The file header: the signature, and where the pixel data starts (0 when it follows the
+// palette).
+std::uint32_t ReadFileHeader(const TByteSource& source) {
+    std::array<std::uint8_t, kFileHeaderSize> bytes{};
+    source.Read(0, bytes);
     if (bytes[0] != 'B' || bytes[1] != 'M') ThrowInvalid();
-    const std::uint32_t offBits = U32(&bytes[10]);
-    const std::uint32_t headerSize = U32(&bytes[14]);
-    if (std::ranges::find(kAcceptedHeaderSizes, headerSize) == kAcceptedHeaderSizes.end()) {
+    return U32(&bytes[10]);
+}
+
+// The info header as read from the file, with room behind it for the masks that may follow a
+// 40-byte one.
+struct TInfoHeader {
+    std::uint32_t size = 0;
+    std::array<std::uint8_t, kLargestHeaderSize + 16> bytes{};
+
+    bool Os2() const { return size == kOs2HeaderSize; }
+    const std::uint8_t* At(std::size_t offset) const { return &bytes[offset]; }
+};
+
+TInfoHeader ReadInfoHeader(const TByteSource& source) {
+    TInfoHeader info;
+    source.Read(kFileHeaderSize, std::span(info.bytes).first(4));
+    info.size = U32(info.At(0));
+    if (std::ranges::find(kAcceptedHeaderSizes, info.size) == kAcceptedHeaderSizes.end()) {
         ThrowInvalid();
     }
-    source.Read(kFileHeaderSize, std::span(bytes).subspan(kFileHeaderSize, headerSize));
-    const std::uint8_t* info = &bytes[kFileHeaderSize];
+    source.Read(kFileHeaderSize, std::span(info.bytes).first(info.size));
+    return info;
+}
 
-    const bool os2 = headerSize == kOs2HeaderSize;
+// Dimensions, depth and compression; returns the number of colours the palette claims.
+std::uint32_t ParseInfoHeader(const TInfoHeader& info, THeader& header) {
     std::int64_t width = 0;
     std::int64_t height = 0;
     int planes = 0;
     std::uint32_t colorsUsed = 0;
-    if (os2) {
-        width = U16(info + 4);
-        height = U16(info + 6);
-        planes = U16(info + 8);
-        header.bitsPerPixel = U16(info + 10);
+    if (info.Os2()) {
+        width = U16(info.At(4));
+        height = U16(info.At(6));
+        planes = U16(info.At(8));
+        header.bitsPerPixel = U16(info.At(10));
     } else {
-        width = I32(info + 4);
-        height = I32(info + 8);
-        planes = U16(info + 12);
-        header.bitsPerPixel = U16(info + 14);
-        header.compression = U32(info + 16);
-        colorsUsed = U32(info + 32);
+        width = I32(info.At(4));
+        height = I32(info.At(8));
+        planes = U16(info.At(12));
+        header.bitsPerPixel = U16(info.At(14));
+        header.compression = U32(info.At(16));
+        colorsUsed = U32(info.At(32));
     }
     if (planes != 1) ThrowInvalid();
     const int bpp = header.bitsPerPixel;
     if (std::ranges::find(kAcceptedBitDepths, bpp) == kAcceptedBitDepths.end()) ThrowInvalid();
-    const bool bitFields =
-        header.compression == kBitFields || header.compression == kAlphaBitFields;
-    const bool compressionFits =
-        header.compression == kRgb || (header.compression == kRle8 && bpp == 8) ||
-        (header.compression == kRle4 && bpp == 4) || (bitFields && (bpp == 16 || bpp == 32));
+    const bool compressionFits = header.compression == kRgb ||
+                                 (header.compression == kRle8 && bpp == 8) ||
+                                 (header.compression == kRle4 && bpp == 4) ||
+                                 (header.BitFields() && (bpp == 16 || bpp == 32));
     if (!compressionFits) ThrowInvalid();
 
     header.topDown = height < 0;
@@ -124,47 +144,70 @@ void ReadHeader(const TByteSource& source, THeader& header) {
     if (width <= 0 || height <= 0 || height > std::numeric_limits<std::int32_t>::max()) {
         ThrowInvalid();
     }
-    if (header.topDown && header.compression != kRgb && !bitFields) ThrowInvalid();
+    if (header.topDown && header.compression != kRgb && !header.BitFields()) ThrowInvalid();
     header.width = static_cast<int>(width);
     header.height = static_cast<int>(height);
+    return colorsUsed;
+}
 
-    // Masks follow a 40-byte header; larger headers hold them at the same place.
-    std::uint64_t paletteStart = kFileHeaderSize + headerSize;
-    if (bitFields) {
-        const std::uint32_t maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
-        if (headerSize == kInfoHeaderSize) {
-            source.Read(paletteStart, std::span(bytes).subspan(paletteStart, maskBytes));
-            paletteStart += maskBytes;
+// The channel masks of 16- and 32-bit pixels: read from the file for bit fields, else the
+// defaults. Masks follow a 40-byte header and sit inside larger ones; returns the bytes they
+// take after the header.
+std::uint64_t ReadMasks(const TByteSource& source, TInfoHeader& info, THeader& header) {
+    const int bpp = header.bitsPerPixel;
+    std::uint64_t maskBytes = 0;
+    if (header.BitFields()) {
+        if (info.size == kInfoHeaderSize) {
+            maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
+            source.Read(kFileHeaderSize + info.size,
+                        std::span(info.bytes).subspan(info.size, maskBytes));
         }
         for (std::size_t i = 0; i < 3; ++i) {
-            header.channels[i] = TChannel(U32(info + kInfoHeaderSize + 4 * i), bpp);
+            header.channels[i] = TChannel(U32(info.At(kInfoHeaderSize + 4 * i)), bpp);
         }
     } else if (bpp == 16) {
         header.channels = {TChannel(0x7C00, bpp), TChannel(0x03E0, bpp), TChannel(0x001F, bpp)};
     } else if (bpp == 32) {
         header.channels = {TChannel(0xFF0000, bpp), TChannel(0xFF00, bpp), TChannel(0xFF, bpp)};
     }
+    return maskBytes;
+}
 
-    std::uint64_t paletteBytes = 0;
-    if (bpp <= 8) {
-        const std::size_t entrySize = os2 ? 3 : 4;
-        std::size_t entries = std::size_t{1} << bpp;
-        if (colorsUsed != 0) entries = std::min<std::size_t>(entries, colorsUsed);
-        // A palette shorter than the depth allows ends where the pixel data begins.
-        if (offBits > paletteStart) {
-            entries = std::min<std::size_t>(entries, (offBits - paletteStart) / entrySize);
-        }
-        std::array<std::uint8_t, kMaxPaletteEntries * 4> table{};
-        paletteBytes = entries * entrySize;
-        source.Read(paletteStart, std::span(table).first(paletteBytes));
-        for (std::size_t i = 0; i < entries; ++i) {
-            const std::uint8_t* entry = &table[i * entrySize];
-            header.palette[i] = Rgb(entry[2], entry[1], entry[0]);
-        }
+// The palette of 1- to 8-bit pixels, at most as long as the depth allows and the colours
+// used say. A palette shorter than that ends where the pixel data begins. Returns its length
+// in bytes.
+std::uint64_t ReadPalette(const TByteSource& source, std::uint64_t paletteStart,
+                          std::uint32_t offBits, std::uint32_t colorsUsed, bool os2,
+                          THeader& header) {
+    if (header.bitsPerPixel > 8) return 0;
+    const std::size_t entrySize = os2 ? 3 : 4;
+    std::size_t entries = std::size_t{1} << header.bitsPerPixel;
+    if (colorsUsed != 0) entries = std::min<std::size_t>(entries, colorsUsed);
+    if (offBits > paletteStart) {
+        entries = std::min<std::size_t>(entries, (offBits - paletteStart) / entrySize);
     }
+    std::array<std::uint8_t, kMaxPaletteEntries * 4> table{};
+    const std::size_t bytes = entries * entrySize;
+    source.Read(paletteStart, std::span(table).first(bytes));
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::uint8_t* entry = &table[i * entrySize];
+        header.palette[i] = Rgb(entry[2], entry[1], entry[0]);
+    }
+    return bytes;
+}
 
+THeader ReadHeader(const TByteSource& source) {
+    THeader header;
+    const std::uint32_t offBits = ReadFileHeader(source);
+    TInfoHeader info = ReadInfoHeader(source);
+    const std::uint32_t colorsUsed = ParseInfoHeader(info, header);
+    const std::uint64_t paletteStart =
+        kFileHeaderSize + info.size + ReadMasks(source, info, header);
+    const std::uint64_t paletteBytes =
+        ReadPalette(source, paletteStart, offBits, colorsUsed, info.Os2(), header);
     if (offBits != 0 && offBits < paletteStart) ThrowInvalid();
     header.dataOffset = offBits != 0 ? offBits : paletteStart + paletteBytes;
+    return header;
 }
 
 std::size_t KeptPixels(const TDecodedBmp& image) {
@@ -313,8 +356,7 @@ TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight) 
     TDecodedBmp image;
     if (source.Size() == 0) return image;
 
-    THeader header;
-    ReadHeader(source, header);
+    const THeader header = ReadHeader(source);
     image.width = header.width;
     image.height = header.height;
     image.keptWidth = std::clamp(keepWidth, 0, header.width);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "byte_source.h"
-#include "canvas.h"
+#include "base/colour.h"
+#include "bitmap/byte_source.h"
 
 namespace tolmo {
 

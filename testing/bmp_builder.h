@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
+#include "base/colour.h"
 
 namespace tolmo::bmp {
 

@@ -1,8 +1,9 @@
-#include "bitmap.h"
+#include "bitmap/bitmap.h"
 
 #include <algorithm>
 
-#include "bmp_reader.h"
+#include "bitmap/bmp_reader.h"
+#include "bitmap/byte_source.h"
 
 namespace tolmo {
 
@@ -22,7 +23,6 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
             SetPixel(x, y, image.pixels[static_cast<std::size_t>(y * keptWidth_ + x)]);
         }
     }
-    pixelFormat_ = pfDevice;
 }
 
 void TBitmap::SetWidth(int width) { Resize(width, height_); }
@@ -44,7 +44,6 @@ void TBitmap::Resize(int width, int height) {
     for (int y = 0; y < std::min(keptHeight_, resized.keptHeight_); ++y) {
         std::copy_n(&bgr_[Offset(0, y)], commonWidth * 3, &resized.bgr_[resized.Offset(0, y)]);
     }
-    resized.pixelFormat_ = pixelFormat_;
     *this = std::move(resized);
 }
 

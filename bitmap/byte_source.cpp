@@ -1,10 +1,10 @@
-#include "byte_source.h"
+#include "bitmap/byte_source.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
-#include "errors.h"
+#include "bitmap/errors.h"
 
 #ifdef _WIN32
 #include <share.h>

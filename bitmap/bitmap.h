@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
+#include "base/colour.h"
 
 namespace tolmo {
 
@@ -29,9 +29,9 @@ class TBitmap {
     // file gives an empty image.
     void LoadFromFile(const std::string& fileName);
 
-    // Pixels are stored at 24 bits whatever the file held, so converting keeps every colour.
-    TPixelFormat PixelFormat() const { return pixelFormat_; }
-    void SetPixelFormat(TPixelFormat format) { pixelFormat_ = format; }
+    // Pixels are stored at 24 bits whatever the file held, so converting to 24 bits keeps
+    // every colour and has nothing to do. The START action still asks for it, in its place.
+    void SetPixelFormat(TPixelFormat) {}
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -80,7 +80,6 @@ class TBitmap {
     int keptWidth_ = 0;
     int keptHeight_ = 0;
     std::vector<std::uint8_t> bgr_;
-    TPixelFormat pixelFormat_ = pfDevice;
 };
 
 }  // namespace tolmo
