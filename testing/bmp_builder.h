@@ -42,6 +42,7 @@ inline constexpr std::size_t kPlanesAt = 26;
 inline constexpr std::size_t kBitCountAt = 28;
 inline constexpr std::size_t kCompressionAt = 30;
 inline constexpr std::size_t kColorsUsedAt = 46;
+inline constexpr std::size_t kColorsImportantAt = 50;
 
 // Channels of fewer than 8 bits are packed by rounding c * (2^n - 1) / 255.
 std::vector<std::uint8_t> Build(const TPicture& picture, const TLayout& layout = {});

@@ -41,7 +41,7 @@ TEST(LoadFromFile, NamesTheFullPathAndTheReasonWhenItCannotOpen) {
           Case{"pipe.bmp", "Not a regular file"}}) {
         TBitmap bitmap;
         EXPECT_EQ(LoadError(bitmap, dir.File(c.name)),
-                  CannotOpenFileMessage(FullPath(dir.Path() / c.name), c.reason));
+                  "Cannot open file \"" + FullPath(dir.Path() / c.name) + "\". " + c.reason);
     }
 }
 
@@ -52,8 +52,8 @@ TEST(LoadFromFile, ARelativeNameIsReportedWithItsFullPath) {
     TBitmap bitmap;
     const std::string error = LoadError(bitmap, "t128_1.bmp");
     std::filesystem::current_path(previous);
-    EXPECT_EQ(error, CannotOpenFileMessage(FullPath(dir.Path() / "t128_1.bmp"),
-                                           "No such file or directory"));
+    EXPECT_EQ(error, "Cannot open file \"" + FullPath(dir.Path() / "t128_1.bmp") +
+                         "\". No such file or directory");
 }
 
 TEST(LoadFromFile, AnEmptyFileGivesAnEmptyImage) {

@@ -24,6 +24,19 @@ TDecodedBmp Decode(const std::vector<std::uint8_t>& bytes, int keep = 128) {
     return DecodeBmp(source, keep, keep);
 }
 
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+std::vector<std::uint8_t> With16(std::vector<std::uint8_t> bytes, std::size_t at, std::uint16_t v) {
+    bmp::PutU16(bytes, at, v);
+    return bytes;
+}
+std::vector<std::uint8_t> With32(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t v) {
+    bmp::PutU32(bytes, at, v);
+    return bytes;
+}
+
 std::uint32_t DataOffset(const std::vector<std::uint8_t>& bytes) {
     return bytes[10] | bytes[11] << 8 | bytes[12] << 16 |
            static_cast<std::uint32_t>(bytes[13]) << 24;
@@ -176,8 +189,9 @@ TEST(DecodeBmp, RunLengthCodesMoveAndClipAsTheyShould) {
         bmp::Build(Pattern(4, 3, {red, green, blue}), Layout(40, 8, bmp::kRle8));
     full.resize(DataOffset(full));
     const std::vector<std::uint8_t> stream = {
-        2, 1,              // bottom row: two of colour 1
-        0, 2, 1, 1,        // delta: right 1, up 1, to (3, middle row)
+        1, 1,              // bottom row: one of colour 1
+        0, 2, 2, 1,        // delta: right 2, up 1, to (3, middle row); swapped it would
+                           // land at (2, top row)
         1, 2,              // one of colour 2
         0, 0,              // end of line: to (0, top row)
         0, 3, 2, 1, 2, 0,  // literal 2 1 2, padded
@@ -189,7 +203,7 @@ TEST(DecodeBmp, RunLengthCodesMoveAndClipAsTheyShould) {
     const std::vector<Colour> expected = {
         blue,  green, blue, red,   // top row
         0,     0,     0,    blue,  // middle row
-        green, green, 0,    0,     // bottom row
+        green, 0,     0,    0,     // bottom row
     };
     EXPECT_EQ(image.pixels, expected);
 }
@@ -201,6 +215,32 @@ TEST(DecodeBmp, Rle4RunsAlternateTheirTwoNibbles) {
     for (const std::uint8_t b : {5, 0x12, 0, 0, 0, 1}) bytes.push_back(b);
     const Colour one = 0x222222, two = 0x333333;
     EXPECT_EQ(Decode(bytes).pixels, (std::vector<Colour>{one, two, one, two, one}));
+}
+
+// The palette's length comes from the colours used, never from the colours important, and
+// a data offset of 0 puts the pixels right after the palette.
+TEST(DecodeBmp, PlacesPaletteAndPixelsByTheRightFields) {
+    const TPicture picture = Pattern(5, 3, ManyColours(5));
+    const auto eightBit = bmp::Build(picture, Layout(40, 8));
+    ASSERT_EQ(DataOffset(eightBit), 14u + 40u + 5u * 4u);
+    const auto os2 = bmp::Build(picture, Layout(12, 8));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    for (const Case& c : {
+             Case{"four colours important", With32(eightBit, bmp::kColorsImportantAt, 4)},
+             Case{"one colour important", With32(eightBit, bmp::kColorsImportantAt, 1)},
+             Case{"data offset 0", With32(eightBit, bmp::kOffBitsAt, 0)},
+             Case{"data offset 0, four important",
+                  With32(With32(eightBit, bmp::kOffBitsAt, 0), bmp::kColorsImportantAt, 4)},
+             Case{"24 bits, data offset 0", With32(bmp::Build(picture), bmp::kOffBitsAt, 0)},
+         }) {
+        EXPECT_EQ(Decode(c.bytes).pixels, picture.pixels) << c.name;
+    }
+    // Without a colour count, an OS/2 palette at offset 0 is taken as a full 256 entries,
+    // so the pixels are read from past the end of the file.
+    EXPECT_THROW(Decode(With32(os2, bmp::kOffBitsAt, 0)), EPlatformError);
 }
 
 // Counts the bytes read, to show that rows outside the kept part are skipped.
@@ -242,18 +282,9 @@ std::vector<std::uint8_t> Valid8() {
     return bmp::Build(Pattern(5, 3, ManyColours(20)), Layout(40, 8));
 }
 std::vector<std::uint8_t> Valid24() { return bmp::Build(Pattern(5, 3, ManyColours(20))); }
-
-std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
-std::vector<std::uint8_t> With16(std::vector<std::uint8_t> bytes, std::size_t at, std::uint16_t v) {
-    bmp::PutU16(bytes, at, v);
-    return bytes;
-}
-std::vector<std::uint8_t> With32(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t v) {
-    bmp::PutU32(bytes, at, v);
-    return bytes;
+// A 32-bit image one row high, whose row holds at least as many bytes as a decode keeps.
+std::vector<std::uint8_t> WideRow32() {
+    return bmp::Build(Pattern(200, 1, ManyColours(20)), Layout(40, 32));
 }
 
 class RejectBroken : public ::testing::TestWithParam<Broken> {};
@@ -279,6 +310,13 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"ThirteenBytes", Cut(Valid8(), 13), kStreamReadError},
         Broken{"ThirteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 13), kStreamReadError},
         Broken{"FileHeaderOnly", Cut(Valid8(), 14), kStreamReadError},
+        Broken{"SeventeenBytes", Cut(Valid8(), 17), kStreamReadError},
+        // Past the 14-byte file header a wrong signature is a wrong signature.
+        Broken{"FourteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 14), kInvalidBitmap},
+        Broken{"FifteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x4D42 ^ 0x0100), 15),
+               kInvalidBitmap},
+        Broken{"SeventeenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 17), kInvalidBitmap},
+        Broken{"EighteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 18), kInvalidBitmap},
         Broken{"InfoHeaderCut", Cut(Valid8(), 30), kStreamReadError},
         Broken{"Os2HeaderCut", Cut(bmp::Build(Pattern(2, 2, kCorners), Layout(12, 24)), 20),
                kStreamReadError},
@@ -297,6 +335,13 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"LargestDimensions",
                With16(With32(With32(Valid24(), bmp::kWidthAt, INT_MAX), bmp::kHeightAt, INT_MAX),
                       bmp::kBitCountAt, 32),
+               kStreamReadError},
+        // 2^27 pixels of 32 bits make a row of 2^32 bytes, which must not wrap to 0 and let
+        // the first row be read from what little the file holds.
+        Broken{"RowOf2To32Bytes", With32(WideRow32(), bmp::kWidthAt, 1u << 27), kStreamReadError},
+        Broken{"RowOf2To32BytesTopDown",
+               With32(With32(WideRow32(), bmp::kWidthAt, 1u << 27), bmp::kHeightAt,
+                      static_cast<std::uint32_t>(-1)),
                kStreamReadError},
         Broken{"BadSignature", With16(Valid8(), 0, 0x4142), kInvalidBitmap},
         Broken{"PlanesTwo", With16(Valid8(), bmp::kPlanesAt, 2), kInvalidBitmap},

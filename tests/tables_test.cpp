@@ -26,7 +26,9 @@ TEST(LightMap, ListedValues) {
         int a, b, level;
     };
     for (const Case c : {Case{64, 64, 63}, Case{65, 64, 62}, Case{65, 65, 62}, Case{66, 65, 61},
-                         Case{64, 2, 1}, Case{64, 1, 0}, Case{127, 127, 0}, Case{2, 64, 1}}) {
+                         Case{64, 2, 1}, Case{64, 1, 0}, Case{127, 127, 0}, Case{2, 64, 1},
+                         // sqrt(8) = 2.83 rounds up to 3, where cutting it off would give 2
+                         Case{66, 66, 60}}) {
         EXPECT_EQ(LightMap[c.a][c.b], c.level) << "at (" << c.a << ", " << c.b << ")";
     }
 }
@@ -39,6 +41,20 @@ TEST(LightMap, IsSymmetricDarkAtTheEdgesAndWithinRange) {
         for (int b = 0; b < kMapSize; ++b) {
             ASSERT_EQ(LightMap[a][b], LightMap[b][a]) << "at (" << a << ", " << b << ")";
             ASSERT_LE(LightMap[a][b], 63);
+        }
+    }
+}
+
+// Whole-number rounding of the distance, worked out without a square root: r is the
+// rounded root of d exactly when (2r - 1)^2 <= 4d < (2r + 1)^2.
+TEST(LightMap, EveryEntryIsTheRoundedDistanceFromTheCentre) {
+    BuildLightMap();
+    for (int a = 0; a < kMapSize; ++a) {
+        for (int b = 0; b < kMapSize; ++b) {
+            const int d = (a - 64) * (a - 64) + (b - 64) * (b - 64);
+            int r = 0;
+            while ((2 * r + 1) * (2 * r + 1) <= 4 * d) ++r;
+            ASSERT_EQ(LightMap[a][b], r < 63 ? 63 - r : 0) << "at (" << a << ", " << b << ")";
         }
     }
 }
