@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The program under a real X server, driven by real input events:
+# The program under a real X server of its own, driven by real input events:
 #   1. start it, press START, see the frames change, press Escape, see them stop, close the
 #      window, see the program end;
 #   2. start it, press START, close the window while it animates, see the program end.
 # With --screenshot FILE it also saves a picture of the running program (for the README).
-# Exits 77 (skipped) when Xvfb, xdotool or xwd are missing.
+# Every step waits for what it expects with a generous deadline, so that a busy machine only
+# makes it slower. Exits 77 (skipped) when Xvfb, xdotool or xwd are missing.
 set -euo pipefail
 
 tolmo=$(realpath "$1") texture=$(realpath "$2") close_window=$(realpath "$3")
@@ -24,82 +25,91 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; exit 1; }
+fail() {
+    echo "FAILED: $*" >&2
+    [ -s "$work/tolmo.log" ] && sed 's/^/tolmo: /' "$work/tolmo.log" >&2
+    exit 1
+}
 
-# A display number of our own: Xvfb exits at once on one that is taken.
-for number in $(seq 90 190); do
-    Xvfb ":$number" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$number"
-    for _ in $(seq 50); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
+# within SECONDS COMMAND...: true as soon as COMMAND succeeds, false if it never does.
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
     done
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no X server would start"
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts connections, so no
+# other server, and no other test's, is ever talked to.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_ready() { [ -s "$work/display" ] || { kill -0 "$xvfb_pid" 2>/dev/null || return 2; false; }; }
+within 30 display_ready || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
 
 cp "$texture" "$work/t128_1.bmp"
 
+# The program's own window: found by its process, not by its title, which any other
+# instance shares.
+find_window() {
+    window=$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tolmo$' 2>/dev/null |
+                 head -n 1) || true
+    [ -n "$window" ]
+}
 start_program() {
     (cd "$work" && exec "$tolmo") >"$work/tolmo.log" 2>&1 &
     app_pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Tolmo$' 2>/dev/null | head -n 1) || true
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window appeared"
+    within 30 find_window || fail "no window appeared"
     xdotool windowfocus --sync "$window"
 }
 
 # The picture area of the window, as the X server holds it.
 picture() { xwd -silent -id "$window" | md5sum | cut -d' ' -f1; }
+picture_differs_from() { [ "$(picture)" != "$1" ]; }
+# Two looks a little apart that agree: nothing is being drawn.
+picture_settles() {
+    local before
+    before=$(picture)
+    sleep 0.3
+    [ "$(picture)" = "$before" ]
+}
 
 press_start() { xdotool mousemove --window "$window" 299 20 click 1; }
 
-ends_within() {  # seconds
-    for _ in $(seq $(($1 * 10))); do
-        kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; app_pid=""; return 0; }
-        sleep 0.1
-    done
-    return 1
+ended() {
+    kill -0 "$app_pid" 2>/dev/null && return 1
+    wait "$app_pid" || true
+    app_pid=""
 }
 
 # 1: START, Escape, close.
 start_program
 idle=$(picture)
 press_start
-if [ -n "$screenshot" ]; then  # a few frames in, while the spot is near the middle
-    sleep 0.25
+within 30 picture_differs_from "$idle" || fail "START showed nothing"
+first=$(picture)
+within 30 picture_differs_from "$first" || fail "the frames do not change"
+if [ -n "$screenshot" ]; then
     xwd -silent -id "$window" -out "$work/shot.xwd"
     convert "xwd:$work/shot.xwd" "$screenshot"
-    sleep 0.35
-else
-    sleep 0.6
 fi
-first=$(picture)
-sleep 0.4
-second=$(picture)
-[ "$first" != "$idle" ] || fail "START showed nothing"
-[ "$first" != "$second" ] || fail "the frames do not change"
 xdotool key Escape
-sleep 0.3
+within 30 picture_settles || fail "the frames go on after Escape"
 stopped=$(picture)
 sleep 0.5
 [ "$(picture)" = "$stopped" ] || fail "the frames go on after Escape"
 [ "$stopped" != "$idle" ] || fail "the last frame did not stay"
 "$close_window" "$window"
-ends_within 5 || fail "the program did not end when its window was closed"
+within 30 ended || fail "the program did not end when its window was closed"
 
 # 2: close while animating.
 start_program
+idle=$(picture)
 press_start
-sleep 0.5
+within 30 picture_differs_from "$idle" || fail "START showed nothing"
 "$close_window" "$window"
-ends_within 5 || fail "the program did not end when closed while animating"
+within 30 ended || fail "the program did not end when closed while animating"
 
 echo "end-to-end: passed"

@@ -8,22 +8,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
-#include "app/start.h"
-#include "platform/application.h"
-#include "testing/bmp_fixtures.h"
-#include "testing/plain_shading.h"
+#include "tests/gui_fixture.h"
 
 namespace tolmo {
 namespace {
 
-using testing::TTempDir;
-
-const std::filesystem::path kSample = TOLMO_SAMPLE_TEXTURE;
+using testing::ExpectedFrames;
+using testing::GuiTest;
+using testing::kSample;
+using testing::Sequence;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
@@ -32,152 +28,6 @@ constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-
-QImage ToImage(const TBitmap& bitmap) {
-    QImage image(bitmap.KeptWidth(), bitmap.KeptHeight(), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const Colour c = bitmap.Pixel(x, y);
-            image.setPixel(x, y,
-                           qRgb(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
-                                static_cast<int>(c >> 16 & 0xFF)));
-        }
-    }
-    return image;
-}
-
-// The frames a START on `file` should show: the program's own preparation, then the plain
-// kernel.
-std::vector<QImage> ExpectedFrames(const std::string& file, int count) {
-    TAnimation animation;
-    PrepareStart(animation, file);
-    std::vector<QImage> frames;
-    TLightState light;
-    for (int i = 0; i < count; ++i) {
-        testing::ShadeFramePlain(FrameOf(animation.WorkBitmap), light.LightX, light.LightY);
-        frames.push_back(ToImage(animation.WorkBitmap));
-        MoveLight(light);
-    }
-    return frames;
-}
-
-// Records every picture that Image1 paints, and the stack depth at which keys arrive.
-class TWatcher : public QObject {
-  public:
-    explicit TWatcher(TForm1& form) : form_(form) {
-        form.Image1->installEventFilter(this);
-        form.Button1->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == form_.Image1 && event->type() == QEvent::Paint &&
-            !form_.Image1->Picture().isNull()) {
-            frames.push_back(form_.Image1->Picture());
-        }
-        if (watched == form_.Button1 && event->type() == QEvent::KeyPress) {
-            const auto depth = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-            shallowest = std::max(shallowest, depth);
-            deepest = std::min(deepest, depth);
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) ++enterPresses;
-        }
-        return false;
-    }
-
-    std::vector<QImage> frames;
-    std::uintptr_t deepest = UINTPTR_MAX;
-    std::uintptr_t shallowest = 0;
-    int enterPresses = 0;
-
-  private:
-    TForm1& form_;
-};
-
-struct TBoxSeen {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int framesWhenShown = -1;
-    int framesWhenClosed = -1;
-};
-
-class GuiTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.Path());
-        std::filesystem::copy_file(kSample, dir_.File("t128_1.bmp"));
-        StopRequested = false;
-        form_ = std::make_unique<TForm1>();
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        form_->Button1->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-        watcher_ = std::make_unique<TWatcher>(*form_);
-    }
-    void TearDown() override {
-        watcher_.reset();
-        form_.reset();
-        std::filesystem::current_path(previous_);
-    }
-
-    // Runs `action` at `ms` after now, from the event loop: while START's frame loop runs,
-    // that is from inside its event processing.
-    void At(int ms, std::function<void()> action) {
-        QTimer::singleShot(ms, form_.get(), std::move(action));
-    }
-    // Presses and lets go of one key, with `modifiers` already held (their own presses,
-    // which reach the window as keys of their own, are not sent).
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
-        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(target, &release);
-    }
-    void ClickStart() { QTest::mouseClick(form_->Button1, Qt::LeftButton); }
-
-    // Closes any message box that opens, after `openMs`, noting what it showed.
-    void WatchForBoxes(int openMs = 100) {
-        auto* poll = new QTimer(form_.get());
-        QObject::connect(poll, &QTimer::timeout, [this, poll, openMs] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || box->property("seen").toBool()) return;
-            box->setProperty("seen", true);
-            boxes_.push_back({box->windowTitle(), box->text(), box->icon(), Frames(), -1});
-            QTimer::singleShot(openMs, box, [this, box] {
-                boxes_.back().framesWhenClosed = Frames();
-                box->accept();
-            });
-            (void)poll;
-        });
-        poll->start(10);
-    }
-
-    int Frames() const { return static_cast<int>(watcher_->frames.size()); }
-
-    // The index of the expected frame each shown frame is, -1 where it is none of them.
-    std::vector<int> ShownFrameNumbers(int expectedCount = 200) const {
-        const auto expected = ExpectedFrames("t128_1.bmp", expectedCount);
-        std::vector<int> numbers;
-        for (const QImage& shown : watcher_->frames) {
-            const auto found = std::find(expected.begin(), expected.end(), shown);
-            numbers.push_back(found == expected.end() ? -1
-                                                      : static_cast<int>(found - expected.begin()));
-        }
-        return numbers;
-    }
-
-    TTempDir dir_;
-    std::filesystem::path previous_;
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<TWatcher> watcher_;
-    std::vector<TBoxSeen> boxes_;
-};
-
-std::vector<int> Sequence(int first, int count) {
-    std::vector<int> numbers;
-    for (int i = 0; i < count; ++i) numbers.push_back(first + i);
-    return numbers;
-}
 
 TEST_F(GuiTest, WindowHasItsStoredLayoutAndKeepsItWhenResized) {
     EXPECT_EQ(form_->windowTitle(), "Tolmo");
@@ -195,7 +45,7 @@ TEST_F(GuiTest, WindowHasItsStoredLayoutAndKeepsItWhenResized) {
 }
 
 TEST_F(GuiTest, StartAnimatesTheEffectsFramesUntilAKeyStopsIt) {
-    At(600, [this] { Key(Qt::Key_Escape); });
+    AtFrame(6, [this] { Key(Qt::Key_Escape); });
     ClickStart();
     const int shownAtStop = Frames();
     QTest::qWait(200);
@@ -233,11 +83,11 @@ class KeyTable : public GuiTest, public ::testing::WithParamInterface<TKeyCase> 
 TEST_P(KeyTable, WhileAnimating) {
     const TKeyCase& c = GetParam();
     int framesAtKey = -1;
-    At(400, [&] {
+    AtFrame(3, [&] {
         framesAtKey = Frames();
+        AtFrame(framesAtKey + 6, [this] { Key(Qt::Key_Escape); });
         Key(c.key, c.modifiers);
     });
-    At(900, [this] { Key(Qt::Key_Escape); });
     ClickStart();
     EXPECT_TRUE(form_->Button1->hasFocus());
     const std::vector<int> shown = ShownFrameNumbers();
@@ -268,7 +118,7 @@ TEST_P(KeyTable, WhileAnimating) {
 // Enter starts the animation.
 TEST_P(KeyTable, WhileIdle) {
     const TKeyCase& c = GetParam();
-    At(300, [this] { Key(Qt::Key_Escape); });  // ends an animation the key may start
+    AtFrame(3, [this] { Key(Qt::Key_Escape); });  // ends an animation the key may start
     Key(c.key, c.modifiers);
     EXPECT_TRUE(form_->Button1->hasFocus());
     switch (c.whileAnimating) {
@@ -314,18 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(GuiTest, AutoRepeatedKeysOnlyRepeatTheirEffect) {
-    At(300, [this] {
+    AtFrame(3, [this] {
         for (int i = 0; i < 5; ++i) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
             QApplication::sendEvent(form_->Button1, &press);
         }
-    });
-    At(700, [this] {
-        for (int i = 0; i < 5; ++i) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"),
-                            i > 0);
-            QApplication::sendEvent(form_->Button1, &press);
-        }
+        AtFrame(Frames() + 5, [this] {
+            for (int i = 0; i < 5; ++i) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"),
+                                i > 0);
+                QApplication::sendEvent(form_->Button1, &press);
+            }
+        });
     });
     ClickStart();
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, Frames()));
@@ -336,15 +186,17 @@ TEST_F(GuiTest, AutoRepeatedKeysOnlyRepeatTheirEffect) {
 TEST_F(GuiTest, AKeyBeforeTheFirstStartLeavesNothingBehind) {
     Key(Qt::Key_Escape);
     ASSERT_TRUE(StopRequested);
-    At(500, [this] { Key(Qt::Key_Escape); });
+    AtFrame(5, [this] { Key(Qt::Key_Escape); });
     ClickStart();
     EXPECT_GE(Frames(), 4);
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, Frames()));
 }
 
 TEST_F(GuiTest, StartTwiceThenOneKeyEndsBoth) {
-    At(300, [this] { ClickStart(); });
-    At(700, [this] { Key(Qt::Key_Escape); });
+    AtFrame(3, [this] {
+        AtFrame(Frames() + 4, [this] { Key(Qt::Key_Escape); });
+        ClickStart();
+    });
     ClickStart();  // returns once the key has ended the animation
     const int frames = Frames();
     QTest::qWait(200);
@@ -374,6 +226,7 @@ TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheWindowReady) {
     WatchForBoxes();
     ClickStart();
     ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_FALSE(StopRequested) << "a key typed into the box reached the window";
     EXPECT_EQ(boxes_[0].title, Application->Title());
     EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes_[0].text, c.message(texture));
@@ -382,7 +235,7 @@ TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheWindowReady) {
 
     // Ready for another START once the texture is back.
     std::filesystem::copy_file(kSample, texture, std::filesystem::copy_options::overwrite_existing);
-    At(400, [this] { Key(Qt::Key_Escape); });
+    AtFrame(3, [this] { Key(Qt::Key_Escape); });
     ClickStart();
     EXPECT_GE(Frames(), 3);
 }
@@ -416,12 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GuiTest, AFailedRestartHoldsTheAnimationWhileItsBoxIsOpenThenGoesOn) {
     WatchForBoxes(300);
     int framesAtRestart = -1;
-    At(400, [&] {
+    AtFrame(4, [&] {
         std::filesystem::remove("t128_1.bmp");
         framesAtRestart = Frames();
+        AtFrame(framesAtRestart + 6, [this] { Key(Qt::Key_Escape); });
         Key(Qt::Key_Return);
     });
-    At(1300, [this] { Key(Qt::Key_Escape); });
     ClickStart();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].framesWhenShown, framesAtRestart);
@@ -429,6 +282,84 @@ TEST_F(GuiTest, AFailedRestartHoldsTheAnimationWhileItsBoxIsOpenThenGoesOn) {
     EXPECT_GT(Frames(), framesAtRestart + 3) << "the animation did not go on";
     std::filesystem::copy_file(kSample, "t128_1.bmp");
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, Frames())) << "the light did not carry on";
+}
+
+// A failed START leaves the stop request as it was, and keys typed into its box do not reach
+// the window.
+TEST_F(GuiTest, AFailedStartLeavesTheStopRequestAsItWas) {
+    std::filesystem::remove("t128_1.bmp");
+    WatchForBoxes();
+    for (const bool keyBefore : {false, true}) {
+        if (keyBefore) Key(Qt::Key_Escape);
+        ClickStart();
+        EXPECT_EQ(StopRequested, keyBefore) << (keyBefore ? "after a key" : "with no key");
+    }
+    EXPECT_EQ(boxes_.size(), 2u);
+}
+
+// A failed START leaves the stop request as it was: a key handled in the same dispatch still
+// stops the animation once the box has been closed.
+TEST_F(GuiTest, AKeyBeforeAFailedRestartStillStopsTheAnimation) {
+    WatchForBoxes();
+    int framesAtKey = -1;
+    AtFrame(3, [&] {
+        std::filesystem::remove("t128_1.bmp");
+        framesAtKey = Frames();
+        AtFrame(framesAtKey + 8, [this] { Key(Qt::Key_Escape); });  // should it go on
+        Key(Qt::Key_A);
+        Key(Qt::Key_Return);
+    });
+    ClickStart();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_LE(Frames(), framesAtKey + 1) << "the key before the failed START was lost";
+}
+
+// Space stops the animation when it goes down and presses START when it comes up: while it
+// is held, nothing is shown.
+TEST_F(GuiTest, HeldSpaceStopsAndStartsOnlyWhenLetGo) {
+    int framesAtPress = -1;
+    int framesAtRelease = -1;
+    bool restartEnded = false;
+    AtFrame(3, [&] {
+        framesAtPress = Frames();
+        Press(Qt::Key_Space);
+        At(500, [&] {
+            framesAtRelease = Frames();
+            AtFrame(framesAtRelease + 4, [this] { Key(Qt::Key_Escape); });
+            Release(Qt::Key_Space);
+            restartEnded = true;
+        });
+    });
+    ClickStart();
+    ASSERT_TRUE(WaitFor([&] { return restartEnded; })) << "Space never started the animation";
+    EXPECT_LE(framesAtRelease, framesAtPress + 1) << "frames were shown while Space was held";
+    const std::vector<int> shown = ShownFrameNumbers();
+    ASSERT_GE(Frames(), framesAtRelease + 4);
+    EXPECT_EQ(std::vector<int>(shown.begin() + framesAtRelease, shown.end()),
+              Sequence(0, Frames() - framesAtRelease))
+        << "letting Space go did not start over";
+}
+
+// Through the window, a texture of another size is cut or padded to 128 x 128 before the
+// frames are shaded into it: its top-left corner, or its own pixels beside white.
+TEST_F(GuiTest, TexturesOfOtherSizesAreShownCutOrPadded) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{64, 64}, Case{256, 256}, Case{200, 30}}) {
+        const bmp::TPicture texture = testing::Pattern(c.width, c.height, testing::ManyColours(40));
+        bmp::WriteFile("t128_1.bmp", bmp::Build(texture));
+        watcher_->frames.clear();
+        AtFrame(4, [this] { Key(Qt::Key_Escape); });
+        ClickStart();
+        ASSERT_GE(Frames(), 4);
+        EXPECT_EQ(ShownFrameNumbers(), Sequence(0, Frames())) << c.width << " x " << c.height;
+        const bool covered = c.width > 127 && c.height > 127;
+        const Colour corner = covered ? texture.At(127, 127) : 0xFFFFFF;
+        EXPECT_EQ(watcher_->frames.back().pixel(127, 127),
+                  qRgb(static_cast<int>(corner & 0xFF), static_cast<int>(corner >> 8 & 0xFF),
+                       static_cast<int>(corner >> 16 & 0xFF)));
+    }
 }
 
 TEST_F(GuiTest, ThousandsOfEnterPressesUseConstantStackAndMemory) {
@@ -441,7 +372,7 @@ TEST_F(GuiTest, ThousandsOfEnterPressesUseConstantStackAndMemory) {
         return 0L;
     };
     long before = 0;
-    At(300, [&] {
+    AtFrame(2, [&] {
         before = residentKb();
         // Queued like the presses of a held-down key, for the frame loop's event processing.
         for (int i = 0; i < kPresses; ++i) {
@@ -455,7 +386,7 @@ TEST_F(GuiTest, ThousandsOfEnterPressesUseConstantStackAndMemory) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (watcher_->enterPresses < kPresses) return;
         poll.stop();
-        At(400, [this] { Key(Qt::Key_Escape); });
+        AtFrame(Frames() + 4, [this] { Key(Qt::Key_Escape); });
     });
     poll.start(10);
     ClickStart();
@@ -489,48 +420,7 @@ TEST(MessageText, GetsAFullStopOnlyAfterCharactersThatSortAfterIt) {
     }
 }
 
-// Runs the application's event loop, as Run does, until it ends or `limitMs` has passed;
-// true when it ended by itself.
-bool EventLoopEnds(int limitMs) {
-    bool timedOut = false;
-    QTimer::singleShot(limitMs, qApp, [&] {
-        timedOut = true;
-        QCoreApplication::exit(1);
-    });
-    return QApplication::exec() == 0 && !timedOut;
-}
-
-// These run the application's own event loop to its end, after which Qt's modal loops return
-// at once. Parameterized suites run after the others, in the order they are declared, so
-// this one comes last and the tests before it are unaffected when run in one process.
-class ProgramEnd : public GuiTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(ProgramEnd, ClosingTheWindowEndsTheProgram) {
-    const bool animating = GetParam();
-    int framesAtClose = -1;
-    if (animating) At(0, [this] { ClickStart(); });
-    At(400, [&] {
-        framesAtClose = Frames();
-        form_->close();
-        // While animating, the window stays until the frame loop has ended.
-        EXPECT_EQ(form_->isVisible(), animating);
-    });
-    EXPECT_TRUE(EventLoopEnds(3000)) << "the program did not end";
-    // The frame shaded before the close may still be painted; none is shaded after it.
-    EXPECT_LE(Frames(), framesAtClose + 1) << "frames went on after the close";
-    EXPECT_FALSE(form_->isVisible());
-}
-
-INSTANTIATE_TEST_SUITE_P(IdleOrAnimating, ProgramEnd, ::testing::Bool(),
-                         [](const auto& tested) { return tested.param ? "Animating" : "Idle"; });
-
 }  // namespace
 }  // namespace tolmo
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    tolmo::TApplication application(argv[0]);
-    application.Initialize();
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return tolmo::testing::RunGuiTests(argc, argv); }

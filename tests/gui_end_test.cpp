@@ -1,0 +1,57 @@
+// Closing the window ends the program, idle or animating. These run the application's own
+// event loop to its end, after which Qt's modal loops return at once, so they have a test
+// program of their own.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "tests/gui_fixture.h"
+
+namespace tolmo {
+namespace {
+
+using testing::GuiTest;
+
+// Runs the application's event loop, as Run does, until it ends or `limitMs` has passed;
+// true when it ended by itself.
+bool EventLoopEnds(int limitMs) {
+    bool timedOut = false;
+    QTimer::singleShot(limitMs, qApp, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    return QApplication::exec() == 0 && !timedOut;
+}
+
+class ProgramEnd : public GuiTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProgramEnd, ClosingTheWindowEndsTheProgram) {
+    const bool animating = GetParam();
+    int framesAtClose = -1;
+    auto close = [&] {
+        framesAtClose = Frames();
+        form_->close();
+        // While animating, the window stays until the frame loop has ended.
+        EXPECT_EQ(form_->isVisible(), animating);
+    };
+    if (animating) {
+        At(0, [this] { ClickStart(); });
+        AtFrame(3, close);
+    } else {
+        At(50, close);
+    }
+    EXPECT_TRUE(EventLoopEnds(testing::kWaitMs)) << "the program did not end";
+    // The frame shaded before the close may still be painted; none is shaded after it.
+    EXPECT_LE(Frames(), framesAtClose + 1) << "frames went on after the close";
+    EXPECT_FALSE(form_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(IdleOrAnimating, ProgramEnd, ::testing::Bool(),
+                         [](const auto& tested) { return tested.param ? "Animating" : "Idle"; });
+
+}  // namespace
+}  // namespace tolmo
+
+int main(int argc, char** argv) { return tolmo::testing::RunGuiTests(argc, argv); }

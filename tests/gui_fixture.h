@@ -1,0 +1,282 @@
+#pragma once
+
+// What the offscreen GUI tests share: a window on a texture of its own, a record of every
+// frame it paints, input as the keyboard and mouse give it, and waits on conditions with a
+// deadline, so that the tests neither depend on the machine's speed nor hang.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/form1.h"
+#include "bitmap/bitmap.h"
+#include "effect/tables.h"
+#include "platform/application.h"
+#include "testing/bmp_fixtures.h"
+#include "testing/plain_shading.h"
+
+namespace tolmo::testing {
+
+inline const std::filesystem::path kSample = TOLMO_SAMPLE_TEXTURE;
+
+// How long one GUI test may take at most, even on a loaded machine; each takes a second or
+// two. Past it the test process ends with a failure rather than waiting for ctest's timeout.
+inline constexpr std::chrono::seconds kTestDeadline{30};
+// How long to wait for something that should happen within a few frames.
+inline constexpr int kWaitMs = 10000;
+
+// Ends the process with a message if it is not destroyed within `limit`: a frame loop that
+// never ends cannot be interrupted from inside the test.
+class TDeadline {
+  public:
+    TDeadline(std::chrono::seconds limit, std::string what)
+        : thread_([this, limit, what = std::move(what)] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "FAILED: %s did not finish within %lld s\n", what.c_str(),
+                               static_cast<long long>(limit.count()));
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~TDeadline() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+    TDeadline(const TDeadline&) = delete;
+    TDeadline& operator=(const TDeadline&) = delete;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;  // last, so that it starts once the rest is ready
+};
+
+inline QImage ToImage(const TFrameBuffer& frame) {
+    QImage image(kMapSize, kMapSize, QImage::Format_RGB32);
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            const Colour c = frame.Pixel(x, y);
+            image.setPixel(x, y,
+                           qRgb(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
+                                static_cast<int>(c >> 16 & 0xFF)));
+        }
+    }
+    return image;
+}
+
+// The frames a START on `file` should show, worked out here rather than by the program's
+// own preparation: the texture's top-left 128 x 128 pixels, white where it is smaller, shaded
+// by the plain kernel.
+inline std::vector<QImage> ExpectedFrames(const std::string& file, int count) {
+    TBitmap texture;
+    texture.LoadFromFile(file);
+    SampleHeights(texture);
+    BuildLightMap();
+    BuildOffsetTable();
+    TFrameBuffer frame;
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            const bool inside = x < texture.Width() && y < texture.Height();
+            frame.SetPixel(x, y, inside ? texture.Pixel(x, y) : 0xFFFFFF);
+        }
+    }
+    std::vector<QImage> frames;
+    TLightState light;
+    for (int i = 0; i < count; ++i) {
+        ShadeFramePlain(frame.Frame(), light.LightX, light.LightY);
+        frames.push_back(ToImage(frame));
+        MoveLight(light);
+    }
+    return frames;
+}
+
+inline std::vector<int> Sequence(int first, int count) {
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i) numbers.push_back(first + i);
+    return numbers;
+}
+
+// Records every picture that Image1 paints, and the stack depth at which keys arrive.
+class TWatcher : public QObject {
+  public:
+    explicit TWatcher(TForm1& form) : form_(form) {
+        form.Image1->installEventFilter(this);
+        form.Button1->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == form_.Image1 && event->type() == QEvent::Paint &&
+            !form_.Image1->Picture().isNull()) {
+            frames.push_back(form_.Image1->Picture());
+        }
+        if (watched == form_.Button1 && event->type() == QEvent::KeyPress) {
+            const auto depth = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+            shallowest = std::max(shallowest, depth);
+            deepest = std::min(deepest, depth);
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) ++enterPresses;
+        }
+        return false;
+    }
+
+    std::vector<QImage> frames;
+    std::uintptr_t deepest = UINTPTR_MAX;
+    std::uintptr_t shallowest = 0;
+    int enterPresses = 0;
+
+  private:
+    TForm1& form_;
+};
+
+struct TBoxSeen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int framesWhenShown = -1;
+    int framesWhenClosed = -1;
+};
+
+class GuiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        deadline_ = std::make_unique<TDeadline>(
+            kTestDeadline, std::string(test->test_suite_name()) + "." + test->name());
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.Path());
+        std::filesystem::copy_file(kSample, dir_.File("t128_1.bmp"));
+        StopRequested = false;
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        QApplication::setActiveWindow(form_.get());
+        form_->Button1->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        watcher_ = std::make_unique<TWatcher>(*form_);
+    }
+    void TearDown() override {
+        watcher_.reset();
+        form_.reset();
+        std::filesystem::current_path(previous_);
+        deadline_.reset();
+    }
+
+    // Runs `action` from the event loop once `frames` frames have been painted; while START's
+    // frame loop runs, that is from inside its event processing.
+    void AtFrame(int frames, std::function<void()> action) {
+        auto* poll = new QTimer(form_.get());
+        QObject::connect(poll, &QTimer::timeout, [this, poll, frames, action = std::move(action)] {
+            if (Frames() < frames) return;
+            poll->stop();
+            action();
+        });
+        poll->start(2);
+    }
+    // Runs `action` from the event loop after `ms`, whatever has happened by then.
+    void At(int ms, std::function<void()> action) {
+        QTimer::singleShot(ms, form_.get(), std::move(action));
+    }
+    // Lets the event loop run until `condition` holds; false if it never did.
+    static bool WaitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
+        return QTest::qWaitFor(condition, ms);
+    }
+
+    QWidget* KeyTarget() const {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
+    }
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        SendKey(QEvent::KeyPress, key, modifiers);
+    }
+    void Release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        SendKey(QEvent::KeyRelease, key, modifiers);
+    }
+    // Presses and lets go of one key, with `modifiers` already held (their own presses,
+    // which reach the window as keys of their own, are not sent).
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Press(key, modifiers);
+        Release(key, modifiers);
+    }
+    void ClickStart() { QTest::mouseClick(form_->Button1, Qt::LeftButton); }
+
+    // Closes any message box that opens, after `openMs`, noting what it showed. While it is
+    // open a letter and Tab are typed into it, which must not reach the window.
+    void WatchForBoxes(int openMs = 100) {
+        auto* poll = new QTimer(form_.get());
+        QObject::connect(poll, &QTimer::timeout, [this, openMs] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || box->property("seen").toBool()) return;
+            box->setProperty("seen", true);
+            boxes_.push_back({box->windowTitle(), box->text(), box->icon(), Frames(), -1});
+            QWidget* inBox = QApplication::focusWidget();
+            if (inBox == nullptr || inBox->window() != box) inBox = box;
+            for (const int key : {Qt::Key_A, Qt::Key_Tab}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(inBox, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                QApplication::sendEvent(inBox, &release);
+            }
+            QTimer::singleShot(openMs, box, [this, box] {
+                boxes_.back().framesWhenClosed = Frames();
+                box->accept();
+            });
+        });
+        poll->start(5);
+    }
+
+    int Frames() const { return static_cast<int>(watcher_->frames.size()); }
+
+    // The index of the expected frame each shown frame is, -1 where it is none of them.
+    std::vector<int> ShownFrameNumbers(int expectedCount = 200) const {
+        const auto expected = ExpectedFrames("t128_1.bmp", expectedCount);
+        std::vector<int> numbers;
+        for (const QImage& shown : watcher_->frames) {
+            const auto found = std::find(expected.begin(), expected.end(), shown);
+            numbers.push_back(found == expected.end() ? -1
+                                                      : static_cast<int>(found - expected.begin()));
+        }
+        return numbers;
+    }
+
+    std::unique_ptr<TDeadline> deadline_;
+    TTempDir dir_;
+    std::filesystem::path previous_;
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TWatcher> watcher_;
+    std::vector<TBoxSeen> boxes_;
+
+  private:
+    void SendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+        QKeyEvent event(type, key, modifiers, text);
+        QApplication::sendEvent(KeyTarget(), &event);
+    }
+};
+
+// The offscreen platform unless another is asked for, and the application object the
+// program's own main() would make.
+inline int RunGuiTests(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    TApplication application(argv[0]);
+    application.Initialize();
+    return RUN_ALL_TESTS();
+}
+
+}  // namespace tolmo::testing
