@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "app/form1.h"
+#include "app/start.h"
 #include "bench/bench_support.h"
 #include "platform/application.h"
 #include "testing/bmp_builder.h"
@@ -100,6 +103,168 @@ void BM_AnimateOnScreen(benchmark::State& state) {
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 }
+
+// A minimal Qt program's painting, to compare the program's with: a widget that shows a
+// 128 x 128 image scaled to 256 x 256, a new one every 50 ms.
+class TPlainPicture : public QWidget {
+  public:
+    explicit TPlainPicture(std::vector<QImage> frames) : frames_(std::move(frames)) {
+        resize(256, 256);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            next_ = (next_ + 1) % frames_.size();
+            update();
+        });
+        timer_.start(50);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(rect(), frames_[next_]);
+    }
+
+  private:
+    std::vector<QImage> frames_;
+    std::size_t next_ = 0;
+    QTimer timer_;
+};
+
+// The first frames a START on the sample texture shows, as 128 x 128 images.
+std::vector<QImage> SampleFrames(int count) {
+    TAnimation animation;
+    PrepareStart(animation, "t128_1.bmp");
+    std::vector<QImage> frames;
+    for (int i = 0; i < count; ++i) {
+        ShadeFrame(FrameOf(animation.WorkBitmap), animation.Slopes, animation.Light);
+        MoveLight(animation.Light);
+        QImage frame(128, 128, QImage::Format_RGB32);
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const Colour c = animation.WorkBitmap.Pixel(x, y);
+                frame.setPixel(x, y,
+                               qRgb(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
+                                    static_cast<int>(c >> 16 & 0xFF)));
+            }
+        }
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+struct TPaintCost {
+    double cpuSeconds = 0;
+    double seconds = 0;
+    double frames = 0;
+
+    double MsPerFrame() const { return 1000.0 * cpuSeconds / frames; }
+    double FramesPerSecond() const { return frames / seconds; }
+    TPaintCost& operator+=(const TPaintCost& other) {
+        cpuSeconds += other.cpuSeconds;
+        seconds += other.seconds;
+        frames += other.frames;
+        return *this;
+    }
+};
+
+// The CPU spent on the frames `widget` paints over `ms`, counted from its third frame on; `start`
+// begins the painting and returns once it has been stopped.
+TPaintCost MeasurePainting(QWidget* widget, int ms, const std::function<void()>& start,
+                           const std::function<void()>& stop) {
+    std::vector<qint64> paints;
+    std::vector<double> cpu;
+    QElapsedTimer clock;
+    clock.start();
+    struct TFilter : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) onPaint();
+            return false;
+        }
+    } filter;
+    filter.onPaint = [&] {
+        paints.push_back(clock.nsecsElapsed());
+        cpu.push_back(CpuSeconds());
+    };
+    widget->installEventFilter(&filter);
+    QTimer::singleShot(ms, widget, stop);
+    start();
+    widget->removeEventFilter(&filter);
+    TPaintCost cost;
+    const std::size_t first = 3;
+    if (paints.size() < first + 5) return cost;
+    cost.frames = static_cast<double>(paints.size() - 1 - first);
+    cost.cpuSeconds = cpu.back() - cpu[first];
+    cost.seconds = static_cast<double>(paints.back() - paints[first]) / 1e9;
+    return cost;
+}
+
+// What painting costs the user: CPU per frame on screen for the program, and for a minimal
+// Qt widget showing the same frames at the same pace, in one run; `ratio` is the program's
+// cost over the minimal widget's.
+void BM_PaintCostOnScreen(benchmark::State& state) {
+    const auto previous = std::filesystem::current_path();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tolmo-paint-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(TOLMO_ASSETS_DIR) / "t128_1.bmp",
+                               folder / "t128_1.bmp");
+    std::filesystem::current_path(folder);
+    // Rounds that take turns, so that a change in the machine's load weighs on both alike.
+    constexpr int kRounds = 4;
+    const int measureMs = static_cast<int>(state.range(0)) / kRounds;
+    const std::vector<QImage> frames = SampleFrames(1144);
+    for (auto _ : state) {
+        TPaintCost program;
+        TPaintCost minimal;
+        for (int round = 0; round < kRounds; ++round) {
+            TForm1 form;
+            form.show();
+            QCoreApplication::processEvents();
+            program += MeasurePainting(
+                form.Image1, measureMs, [&] { form.Button1->click(); },
+                [&] {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(form.Button1, &escape);
+                });
+            form.hide();
+
+            TPlainPicture plain(frames);
+            plain.show();
+            QCoreApplication::processEvents();
+            QEventLoop loop;
+            minimal += MeasurePainting(
+                &plain, measureMs, [&] { loop.exec(); }, [&] { loop.quit(); });
+        }
+        if (program.frames == 0 || minimal.frames == 0) {
+            state.SkipWithError("too few frames were painted");
+            break;
+        }
+        state.counters["program_ms_per_frame"] = program.MsPerFrame();
+        state.counters["minimal_ms_per_frame"] = minimal.MsPerFrame();
+        state.counters["ratio"] = program.MsPerFrame() / minimal.MsPerFrame();
+        state.counters["program_fps"] = program.FramesPerSecond();
+        state.counters["minimal_fps"] = minimal.FramesPerSecond();
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+
+// Handing one frame to the picture control: converting it and repeating its pixels.
+void BM_SetPicture(benchmark::State& state) {
+    TBitmap frame(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) frame.SetPixel(x, y, static_cast<Colour>(x * 0x010203 + y));
+    }
+    TImage image;
+    image.resize(256, 256);
+    for (auto _ : state) {
+        image.SetPicture(frame);
+        benchmark::DoNotOptimize(image.Picture().constBits());
+    }
+}
+BENCHMARK(BM_SetPicture);
+
+BENCHMARK(BM_PaintCostOnScreen)->Arg(16000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK(BM_AnimateOnScreen)
     ->Arg(0)

@@ -72,11 +72,12 @@ class TDeadline {
     std::thread thread_;  // last, so that it starts once the rest is ready
 };
 
-inline QImage ToImage(const TFrameBuffer& frame) {
-    QImage image(kMapSize, kMapSize, QImage::Format_RGB32);
-    for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) {
-            const Colour c = frame.Pixel(x, y);
+// A frame as the picture control shows it: every pixel a 2 x 2 block.
+inline QImage ShownImage(const TFrameBuffer& frame) {
+    QImage image(2 * kMapSize, 2 * kMapSize, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const Colour c = frame.Pixel(x / 2, y / 2);
             image.setPixel(x, y,
                            qRgb(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
                                 static_cast<int>(c >> 16 & 0xFF)));
@@ -87,7 +88,7 @@ inline QImage ToImage(const TFrameBuffer& frame) {
 
 // The frames a START on `file` should show, worked out here rather than by the program's
 // own preparation: the texture's top-left 128 x 128 pixels, white where it is smaller, shaded
-// by the plain kernel.
+// by the plain kernel and shown at twice the size.
 inline std::vector<QImage> ExpectedFrames(const std::string& file, int count) {
     TBitmap texture;
     texture.LoadFromFile(file);
@@ -105,7 +106,7 @@ inline std::vector<QImage> ExpectedFrames(const std::string& file, int count) {
     TLightState light;
     for (int i = 0; i < count; ++i) {
         ShadeFramePlain(frame.Frame(), light.LightX, light.LightY);
-        frames.push_back(ToImage(frame));
+        frames.push_back(ShownImage(frame));
         MoveLight(light);
     }
     return frames;

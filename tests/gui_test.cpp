@@ -53,15 +53,15 @@ TEST_F(GuiTest, StartAnimatesTheEffectsFramesUntilAKeyStopsIt) {
     ASSERT_GE(shownAtStop, 5);
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, shownAtStop));
 
-    // The last frame stays, each pixel shown as a 2 x 2 block.
-    const QImage last = form_->Image1->Picture();
-    EXPECT_EQ(last, watcher_->frames.back());
+    // The last frame stays, each pixel shown as a 2 x 2 block: what the picture area shows
+    // is the last expected frame, pixel for pixel.
+    const QImage last = ExpectedFrames("t128_1.bmp", shownAtStop).back();
+    EXPECT_EQ(form_->Image1->Picture(), last);
     const QImage shown = form_->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(256, 256));
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
-            ASSERT_EQ(shown.pixel(x, y), last.pixel(x / 2, y / 2))
-                << "at (" << x << ", " << y << ")";
+            ASSERT_EQ(shown.pixel(x, y), last.pixel(x, y)) << "at (" << x << ", " << y << ")";
         }
     }
 }
@@ -356,7 +356,7 @@ TEST_F(GuiTest, TexturesOfOtherSizesAreShownCutOrPadded) {
         EXPECT_EQ(ShownFrameNumbers(), Sequence(0, Frames())) << c.width << " x " << c.height;
         const bool covered = c.width > 127 && c.height > 127;
         const Colour corner = covered ? texture.At(127, 127) : 0xFFFFFF;
-        EXPECT_EQ(watcher_->frames.back().pixel(127, 127),
+        EXPECT_EQ(watcher_->frames.back().pixel(255, 255),
                   qRgb(static_cast<int>(corner & 0xFF), static_cast<int>(corner >> 8 & 0xFF),
                        static_cast<int>(corner >> 16 & 0xFF)));
     }
