@@ -32,8 +32,47 @@ std::string TextureFile(int side) {
     return path.string();
 }
 
+// A 128 x 128 run-length texture of `colours` colours in blocks, as a paint program saves
+// one: runs of a few pixels with literal stretches between them.
+std::string RunLengthFile(std::uint32_t compression, int colours) {
+    std::mt19937 random(5);
+    bmp::TPicture picture{128, 128, {}};
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const auto block = static_cast<Colour>((x / 3 + y / 2 * 7 + random() % 2) % colours);
+            picture.pixels.push_back(block * 0x030507u);
+        }
+    }
+    bmp::TLayout layout;
+    layout.compression = compression;
+    layout.bitsPerPixel = compression == bmp::kRle4 ? 4 : 8;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tolmo-bench-rle" + std::to_string(compression) + "-" +
+                       std::to_string(::getpid()) + ".bmp");
+    bmp::WriteFile(path.string(), bmp::Build(picture, layout));
+    return path.string();
+}
+
+// An RLE8 texture 2^31 - 1 rows high whose 4 GiB of pixel data, all end-of-line codes, are
+// a hole in the file.
+std::string SparseRunLengthFile() {
+    std::vector<std::uint8_t> bytes =
+        bmp::Build(bmp::TPicture{128, 1, std::vector<Colour>(128, 0)}, {40, 8, bmp::kRle8});
+    bytes.resize(bytes.size() - 2 * 2 - 2);  // the one row's run, its end of line, the end
+    bmp::PutU32(bytes, bmp::kHeightAt, 0x7FFFFFFF);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tolmo-bench-sparse-rle-" + std::to_string(::getpid()) + ".bmp");
+    bmp::WriteFile(path.string(), bytes);
+    std::filesystem::resize_file(path, bytes.size() + (std::uint64_t{1} << 32));
+    return path.string();
+}
+
 void BM_LoadTexture(benchmark::State& state) {
-    const std::string file = TextureFile(static_cast<int>(state.range(0)));
+    const int kind = static_cast<int>(state.range(0));
+    const std::string file = kind == -8   ? RunLengthFile(bmp::kRle8, 200)
+                             : kind == -4 ? RunLengthFile(bmp::kRle4, 16)
+                             : kind == -1 ? SparseRunLengthFile()
+                                          : TextureFile(kind);
     for (auto _ : state) {
         TBitmap bitmap;
         bitmap.LoadFromFile(file);
@@ -43,7 +82,15 @@ void BM_LoadTexture(benchmark::State& state) {
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 
-BENCHMARK(BM_LoadTexture)->Arg(128)->Arg(30000)->Unit(benchmark::kMicrosecond);
+// Arguments: the side of a 24-bit texture; -8 and -4 for RLE8 and RLE4 ones; -1 for the
+// sparse RLE8 one.
+BENCHMARK(BM_LoadTexture)
+    ->Arg(128)
+    ->Arg(30000)
+    ->Arg(-8)
+    ->Arg(-4)
+    ->Arg(-1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tolmo

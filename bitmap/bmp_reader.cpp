@@ -19,6 +19,7 @@ constexpr std::uint32_t kLargestHeaderSize = 124;
 constexpr std::array<int, 7> kAcceptedBitDepths = {1, 2, 4, 8, 16, 24, 32};
 constexpr std::size_t kMaxPaletteEntries = 256;
 constexpr std::size_t kRleChunkSize = 64 * 1024;
+constexpr std::uint64_t kRowBlockSize = 1024 * 1024;  // the most read at once for kept rows
 
 enum Compression : std::uint32_t {
     kRgb = 0,
@@ -259,13 +260,27 @@ void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecod
         (static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(header.bitsPerPixel) +
          7) /
         8;
-    std::vector<std::uint8_t> row(keptBytes);
-    for (int y = 0; y < image.keptHeight; ++y) {
-        const auto fileRow = static_cast<std::uint64_t>(header.topDown ? y : header.height - 1 - y);
-        source.Read(header.dataOffset + fileRow * stride, row);
-        DecodeRow(
-            header, row.data(), image.keptWidth,
-            &image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.keptWidth)]);
+    // The kept rows lie next to each other in the file. Where what lies between two of them
+    // is no more than a row's kept part, they are read together, a block of rows at a time;
+    // otherwise row by row.
+    const std::uint64_t gap = stride - keptBytes;
+    const auto keptRows = static_cast<std::uint64_t>(image.keptHeight);
+    const std::uint64_t rowsPerRead =
+        gap <= keptBytes ? std::clamp<std::uint64_t>(kRowBlockSize / stride, 1, keptRows) : 1;
+    std::vector<std::uint8_t> block(static_cast<std::size_t>((rowsPerRead - 1) * stride) +
+                                    keptBytes);
+    const std::uint64_t firstFileRow = header.topDown ? 0 : rows - keptRows;
+    for (std::uint64_t done = 0; done < keptRows; done += rowsPerRead) {
+        const std::uint64_t count = std::min(rowsPerRead, keptRows - done);
+        const std::uint64_t fileRow = firstFileRow + done;
+        const auto bytes = static_cast<std::size_t>((count - 1) * stride) + keptBytes;
+        source.Read(header.dataOffset + fileRow * stride, std::span(block).first(bytes));
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t y = header.topDown ? fileRow + i : rows - 1 - (fileRow + i);
+            DecodeRow(header, &block[static_cast<std::size_t>(i * stride)], image.keptWidth,
+                      &image.pixels[static_cast<std::size_t>(y) *
+                                    static_cast<std::size_t>(image.keptWidth)]);
+        }
     }
 }
 
@@ -280,7 +295,35 @@ class TChunkReader {
         return buffer_[pos_++];
     }
 
-  private:
+    // Takes up to `most` pairs of zero bytes, each an end of line, and says how many it took.
+    // A hole in the file is taken in one step, so that the work follows the data the file
+    // stores rather than the length it claims. Never reads past the end.
+    std::uint64_t ZeroPairs(std::uint64_t most) {
+        std::uint64_t taken = 0;
+        while (taken < most) {
+            if (end_ - pos_ >= 2) {
+                if ((buffer_[pos_] | buffer_[pos_ + 1]) != 0) break;
+                pos_ += 2;
+                ++taken;
+                continue;
+            }
+            if (pos_ != end_) break;  // a pair split across chunks goes byte by byte
+            // Zeros up to the end of the chunk may go on as a hole; asking costs a system
+            // call, so it is only asked then.
+            const std::uint64_t size = source_.Size();
+            const std::uint64_t data = taken > 0 ? std::min(source_.DataFrom(next_), size) : next_;
+            const std::uint64_t holePairs =
+                data > next_ ? std::min((data - next_) / 2, most - taken) : 0;
+            next_ += 2 * holePairs;
+            taken += holePairs;
+            if (holePairs == 0) {
+                if (next_ >= size) break;
+                Refill();
+            }
+        }
+        return taken;
+    }
+
     void Refill() {
         const std::uint64_t size = source_.Size();
         if (next_ >= size) ThrowCutShort();
@@ -325,13 +368,18 @@ void DecodeRunLength(const TByteSource& source, const THeader& header, TDecodedB
         const std::uint8_t count = in.Byte();
         const std::uint8_t value = in.Byte();
         if (count > 0) {
-            for (std::int64_t i = 0; i < count && x + i < image.keptWidth; ++i) {
-                put(x + i, nibbleOrByte(value, i));
+            if (row >= firstKeptRow) {
+                for (std::int64_t i = 0; i < count && x + i < image.keptWidth; ++i) {
+                    put(x + i, nibbleOrByte(value, i));
+                }
             }
             x = std::min(x + count, width);
-        } else if (value == 0) {  // end of line
+        } else if (value == 0) {  // end of line, and those that follow it at once
             x = 0;
             ++row;
+            // Taken in bulk: a hole in the file is nothing else.
+            row +=
+                static_cast<std::int64_t>(in.ZeroPairs(static_cast<std::uint64_t>(height - row)));
         } else if (value == 1) {  // end of bitmap
             break;
         } else if (value == 2) {  // delta

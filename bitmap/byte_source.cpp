@@ -1,5 +1,6 @@
 #include "bitmap/byte_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -57,6 +58,8 @@ TFileSource::TFileSource(const std::string& fileName) {
 
 TFileSource::~TFileSource() { std::fclose(static_cast<FILE*>(handle_)); }
 
+std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const { return offset; }
+
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     FILE* file = static_cast<FILE*>(handle_);
     if (offset > size_ || out.size() > size_ - offset ||
@@ -82,6 +85,16 @@ TFileSource::TFileSource(const std::string& fileName) {
 }
 
 TFileSource::~TFileSource() { ::close(fd_); }
+
+std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const {
+#ifdef SEEK_DATA
+    if (offset >= size_) return offset;
+    const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+    if (data >= 0) return std::max(offset, static_cast<std::uint64_t>(data));
+    if (errno == ENXIO) return size_;  // a hole from here to the end
+#endif
+    return offset;                     // no way to tell, or the file system will not say
+}
 
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > size_ || out.size() > size_ - offset) throw EPlatformError(kStreamReadError);

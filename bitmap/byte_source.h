@@ -13,6 +13,9 @@ class TByteSource {
     virtual std::uint64_t Size() const = 0;
     // Fills `out` from `offset` on; throws "Stream read error" if the source ends first.
     virtual void Read(std::uint64_t offset, std::span<std::uint8_t> out) const = 0;
+    // Where stored data resumes at or after `offset`; the bytes before it are a hole and read
+    // as zeros. A source that cannot tell says `offset`.
+    virtual std::uint64_t DataFrom(std::uint64_t offset) const { return offset; }
 };
 
 class TMemorySource final : public TByteSource {
@@ -36,6 +39,7 @@ class TFileSource final : public TByteSource {
 
     std::uint64_t Size() const override { return size_; }
     void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+    std::uint64_t DataFrom(std::uint64_t offset) const override;
 
   private:
 #ifdef _WIN32

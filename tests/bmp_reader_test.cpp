@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -243,31 +244,82 @@ TEST(DecodeBmp, PlacesPaletteAndPixelsByTheRightFields) {
     EXPECT_THROW(Decode(With32(os2, bmp::kOffBitsAt, 0)), EPlatformError);
 }
 
-// Counts the bytes read, to show that rows outside the kept part are skipped.
+// Counts the bytes and the reads another source is asked for, to show what is skipped.
 class TCountingSource final : public TByteSource {
   public:
-    explicit TCountingSource(const std::vector<std::uint8_t>& bytes) : inner_(bytes) {}
+    explicit TCountingSource(const TByteSource& inner) : inner_(inner) {}
     std::uint64_t Size() const override { return inner_.Size(); }
     void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override {
         read_ += out.size();
+        ++reads_;
         inner_.Read(offset, out);
     }
+    std::uint64_t DataFrom(std::uint64_t offset) const override { return inner_.DataFrom(offset); }
     std::uint64_t BytesRead() const { return read_; }
+    int Reads() const { return reads_; }
 
   private:
-    TMemorySource inner_;
+    const TByteSource& inner_;
     mutable std::uint64_t read_ = 0;
+    mutable int reads_ = 0;
 };
 
 TEST(DecodeBmp, ReadsOnlyTheRowsAndColumnsItKeeps) {
     for (const bool topDown : {false, true}) {
         const TPicture picture = Pattern(1000, 700, ManyColours(300));
         const auto bytes = bmp::Build(picture, Layout(40, 24, bmp::kRgb, {}, topDown));
-        const TCountingSource source(bytes);
+        const TMemorySource memory(bytes);
+        const TCountingSource source(memory);
         const TDecodedBmp image = DecodeBmp(source, 128, 128);
         EXPECT_EQ(image.pixels, TopLeft(picture));
         EXPECT_LE(source.BytesRead(), 14u + 40u + 4u + 128u * 128u * 3u);
     }
+}
+
+// Where the kept rows lie side by side they take one read: three for the headers, one for
+// all the pixels, however the rows run.
+TEST(DecodeBmp, ReadsAdjacentKeptRowsTogether) {
+    for (const bool topDown : {false, true}) {
+        const TPicture picture = Pattern(130, 200, ManyColours(300));
+        const auto bytes = bmp::Build(picture, Layout(40, 24, bmp::kRgb, {}, topDown));
+        const TMemorySource memory(bytes);
+        const TCountingSource source(memory);
+        EXPECT_EQ(DecodeBmp(source, 128, 128).pixels, TopLeft(picture));
+        EXPECT_EQ(source.Reads(), 4);
+    }
+}
+
+// A run-length file 2^31 - 1 rows high whose 4 GiB of pixel data are nothing but end-of-line
+// codes, held as a hole that takes no disk space: the reader must skip the hole rather than
+// walk it to reach the top rows, which come last.
+TEST(DecodeBmp, SkipsAHoleOfEndOfLinesWithoutReadingIt) {
+    testing::TTempDir dir;
+    std::vector<std::uint8_t> bytes =
+        bmp::Build(Pattern(128, 1, {0x123456, 0x654321}), Layout(40, 8, bmp::kRle8));
+    bytes.resize(DataOffset(bytes));
+    bmp::PutU32(bytes, bmp::kHeightAt, 0x7FFFFFFF);
+    const std::string file = dir.File("sparse.bmp");
+    bmp::WriteFile(file, bytes);
+    std::filesystem::resize_file(file, bytes.size() + (std::uint64_t{1} << 32));
+
+    const TFileSource disk(file);
+    const TCountingSource source(disk);
+    const TDecodedBmp image = DecodeBmp(source, 128, 128);
+    EXPECT_EQ(image.width, 128);
+    EXPECT_EQ(image.height, 0x7FFFFFFF);
+    EXPECT_EQ(image.pixels, std::vector<Colour>(128 * 128, 0));
+    EXPECT_LT(source.BytesRead(), 1u << 20);
+
+    // A stored stream of end-of-line codes with rows after it still decodes those rows.
+    std::vector<std::uint8_t> stored = bytes;
+    bmp::PutU32(stored, bmp::kHeightAt, 3000);
+    stored.insert(stored.end(), 2 * 2998, 0);
+    for (const std::uint8_t b : {128, 1, 0, 0, 3, 0, 0, 1}) stored.push_back(b);
+    const TDecodedBmp top = Decode(stored);
+    ASSERT_EQ(top.pixels.size(), 128u * 128u);
+    EXPECT_EQ(top.pixels[1 * 128 + 127], 0x654321u);  // row 1 from the top: colour 1
+    EXPECT_EQ(top.pixels[0], 0x123456u);              // the top row: colour 0 ...
+    EXPECT_EQ(top.pixels[3], 0u);                     // ... for three pixels
 }
 
 struct Broken {
