@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -71,6 +72,29 @@ void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const 
 
 #else
 
+namespace {
+
+bool Conflicts(int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EACCES; }
+
+// Takes a shared lock on the whole file for as long as it stays open, without waiting: false
+// when another process holds an exclusive one. On Linux flock() and fcntl() locks do not see
+// each other, so both kinds are taken. A file system that keeps no locks is read as it is.
+bool LockShared(int fd) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && Conflicts(errno)) return false;
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;  // from the start to the end, however long the file grows
+#ifdef F_OFD_SETLK
+    // Owned by this open file rather than by the process, so no other close drops it.
+    const int command = F_OFD_SETLK;
+#else
+    const int command = F_SETLK;
+#endif
+    return ::fcntl(fd, command, &range) == 0 || !Conflicts(errno);
+}
+
+}  // namespace
+
 TFileSource::TFileSource(const std::string& fileName) {
     // O_NONBLOCK: a FIFO in the texture's place must not hang the open.
     fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -80,6 +104,11 @@ TFileSource::TFileSource(const std::string& fileName) {
         const bool isDirectory = S_ISDIR(status.st_mode);
         ::close(fd_);
         ThrowCannotOpen(fileName, ReasonForNotRegular(isDirectory));
+    }
+    // Locked by another program: what the system says of a lock it will not grant now.
+    if (!LockShared(fd_)) {
+        ::close(fd_);
+        ThrowCannotOpen(fileName, std::strerror(EWOULDBLOCK));
     }
     size_ = static_cast<std::uint64_t>(status.st_size);
 }

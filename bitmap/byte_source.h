@@ -28,8 +28,9 @@ class TMemorySource final : public TByteSource {
     std::span<const std::uint8_t> bytes_;
 };
 
-// A regular file opened for reading. Anything else in its place (missing, a directory, a
-// device, no access) throws "Cannot open file ..." with the file's full path and the reason.
+// A regular file opened for reading, which others may read but not lock for writing while it
+// is open. Anything else in its place (missing, a directory, a device, no access, locked by
+// another program) throws "Cannot open file ..." with the file's full path and the reason.
 class TFileSource final : public TByteSource {
   public:
     explicit TFileSource(const std::string& fileName);
