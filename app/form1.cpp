@@ -1,6 +1,10 @@
 #include "app/form1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 
 #include "app/start.h"
@@ -22,6 +26,23 @@ bool IsArrow(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
+// The program's own icon, drawn at build time, at every size it was drawn at.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/" TOLMO_APP_ID ".png").arg(size));
+    }
+    return icon;
+}
+
+// Screen readers see the main window as a window, not as a bare container.
+QAccessibleInterface* AccessibleForm(const QString&, QObject* object) {
+    if (auto* form = dynamic_cast<TForm1*>(object)) {
+        return new QAccessibleWidget(form, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 struct TForm1::TRunning {
@@ -30,18 +51,30 @@ struct TForm1::TRunning {
 };
 
 TForm1::TForm1() {
+    static const bool accessibleFormInstalled = [] {
+        QAccessible::installFactory(AccessibleForm);
+        return true;
+    }();
+    (void)accessibleFormInstalled;
+    // The launcher entry the window belongs to, and the icon it shows in taskbars.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOLMO_APP_ID));
+    setWindowIcon(ProgramIcon());
     setWindowTitle(QStringLiteral("Tolmo"));
     resize(341, 258);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     Image1 = new TImage(this);
     Image1->setGeometry(0, 0, 256, 256);
+    Image1->setAccessibleName(QStringLiteral("Lit relief"));
+    Image1->setAccessibleDescription(
+        QStringLiteral("The texture's relief, lit by a light spot that travels over it"));
 
     Button1 = new QPushButton(QStringLiteral("START"), this);
     Button1->setGeometry(262, 8, 75, 25);
     Button1->setFocusPolicy(Qt::StrongFocus);
     Button1->setAutoDefault(false);
     setFocusProxy(Button1);
+    ShowFocusCue();
 
     connect(Button1, &QPushButton::clicked, this,
             [this] { Application->Guard([this] { Button1Click(Button1); }); });
@@ -97,7 +130,19 @@ void TForm1::RunFrameLoop(TRunning& running) {
 
 void TForm1::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) { StopRequested = true; }
 
+void TForm1::ShowFocusCue() {
+    // START is the only control and the window keeps Tab for itself, so Qt would never learn
+    // that the keyboard moves the focus and would leave the focus frame off.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    Button1->update();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::FocusIn ||
+        event->type() == QEvent::MouseButtonRelease) {
+        if (!testAttribute(Qt::WA_KeyboardFocusChange)) ShowFocusCue();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
         return QWidget::eventFilter(watched, event);
     }

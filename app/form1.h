@@ -37,6 +37,7 @@ class TForm1 : public QWidget {
     struct TRunning;
 
     void RunFrameLoop(TRunning& running);
+    void ShowFocusCue();
     bool HandleKey(QObject* sender, QKeyEvent* event);
 
     TRunning* running_ = nullptr;  // the animation whose frame loop is running, if any

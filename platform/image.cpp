@@ -1,5 +1,7 @@
 #include "platform/image.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <array>
 #include <bit>
@@ -23,9 +25,22 @@ QRgb Rgb32(const std::uint8_t* bgr, bool fourthByteInRow) {
     return qRgb(bgr[2], bgr[1], bgr[0]);
 }
 
+// Screen readers see the picture as a picture.
+QAccessibleInterface* AccessibleImage(const QString&, QObject* object) {
+    if (auto* image = dynamic_cast<TImage*>(object)) {
+        return new QAccessibleWidget(image, QAccessible::Graphic);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
+    static const bool accessibleImageInstalled = [] {
+        QAccessible::installFactory(AccessibleImage);
+        return true;
+    }();
+    (void)accessibleImageInstalled;
     setFocusPolicy(Qt::NoFocus);
     // Every paint covers the whole control, so nothing beneath it needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);

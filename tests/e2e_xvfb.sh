@@ -2,15 +2,17 @@
 # The program under a real X server of its own, driven by real input events:
 #   1. start it, press START, see the frames change, press Escape, see them stop, close the
 #      window, see the program end;
-#   2. start it, press START, close the window while it animates, see the program end.
+#   2. start it, press START, close the window while it animates, see the program end;
+# and on the way, that the window carries the program's own icon.
 # With --screenshot FILE it also saves a picture of the running program (for the README).
 # Every step waits for what it expects with a generous deadline, so that a busy machine only
 # makes it slower. Exits 77 (skipped) when Xvfb, xdotool or xwd are missing.
 set -euo pipefail
 
 tolmo=$(realpath "$1") texture=$(realpath "$2") close_window=$(realpath "$3")
+icon_width=$(realpath "$4")
 screenshot=""
-[ "${4:-}" = "--screenshot" ] && screenshot=$5
+[ "${5:-}" = "--screenshot" ] && screenshot=$6
 
 for tool in Xvfb xdotool xwd; do
     command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
@@ -86,6 +88,9 @@ ended() {
 
 # 1: START, Escape, close.
 start_program
+# Taskbars show _NET_WM_ICON; without one of its own the window would get a generic glyph.
+largest=$("$icon_width" "$window")
+[ "$largest" -ge 64 ] || fail "the window's largest icon is $largest pixels wide"
 idle=$(picture)
 press_start
 within 30 picture_differs_from "$idle" || fail "START showed nothing"

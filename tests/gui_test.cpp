@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -42,6 +44,49 @@ TEST_F(GuiTest, WindowHasItsStoredLayoutAndKeepsItWhenResized) {
     }
     EXPECT_TRUE(form_->Button1->hasFocus());
     EXPECT_EQ(form_->Image1->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(GuiTest, WindowCarriesTheProgramsIcon) {
+    const QIcon icon = form_->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.tolmoproject.Tolmo");
+}
+
+// Under Fusion, which shows a focus frame only once the keyboard has moved the focus, START
+// shows it whenever the window is active, also after a click.
+TEST_F(GuiTest, StartShowsTheKeyboardFocusCue) {
+    ASSERT_EQ(QApplication::style()->name().toLower(), "fusion");
+    auto render = [this] {
+        QCoreApplication::processEvents();
+        return form_->Button1->grab().toImage();
+    };
+    const QImage shown = render();
+    form_->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    const QImage withoutCue = render();
+    EXPECT_NE(shown, withoutCue) << "START shows no focus cue";
+
+    AtFrame(2, [this] { Key(Qt::Key_Escape); });
+    ClickStart();
+    ASSERT_TRUE(form_->Button1->hasFocus());
+    EXPECT_EQ(render(), shown) << "the focus cue went with the click";
+}
+
+TEST_F(GuiTest, ScreenReadersSeeAWindowAndAPicture) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Tolmo");
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(form_->Image1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Lit relief");
+    EXPECT_FALSE(picture->text(QAccessible::Description).isEmpty());
+    QAccessibleInterface* start = QAccessible::queryAccessibleInterface(form_->Button1);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->role(), QAccessible::Button);
+    EXPECT_EQ(start->text(QAccessible::Name), "START");
 }
 
 TEST_F(GuiTest, StartAnimatesTheEffectsFramesUntilAKeyStopsIt) {

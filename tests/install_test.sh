@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the build to a prefix of its own (one with a space in it) and as a package would,
+# into a staging folder: the launcher entry must name the prefix installed to, the sample
+# texture must be where the entry starts the program, the icons and the software-centre data
+# must be in place, and both files must pass their validators.
+#   install_test.sh BUILD-DIR APP-ID
+# Exits 77 (skipped) when desktop-file-validate or appstreamcli is missing.
+set -euo pipefail
+build=$1 id=$2
+
+for tool in desktop-file-validate appstreamcli; do
+    command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# expect_line FILE LINE: FILE holds LINE exactly.
+expect_line() { grep -qxF -- "$2" "$1" || fail "$1 has no line '$2': $(grep -E "^${2%%=*}=" "$1")"; }
+
+check_installed() {  # ROOT PREFIX EXEC-LINE
+    local root=$1 prefix=$2 exec=$3
+    local entry="$root$prefix/share/applications/$id.desktop"
+    local metainfo="$root$prefix/share/metainfo/$id.metainfo.xml"
+    [ -f "$entry" ] || fail "no desktop entry at $entry"
+    expect_line "$entry" "$exec"
+    expect_line "$entry" "Path=$prefix/share/tolmo"
+    expect_line "$entry" "Icon=$id"
+    [ -x "$root$prefix/bin/tolmo" ] || fail "no program at $root$prefix/bin/tolmo"
+    [ -f "$root$prefix/share/tolmo/t128_1.bmp" ] || fail "no sample texture beside the entry's Path"
+    for size in 16 22 24 32 48 64 128 256; do
+        [ -f "$root$prefix/share/icons/hicolor/${size}x$size/apps/$id.png" ] ||
+            fail "no ${size}x$size icon"
+    done
+    [ -f "$root$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+    desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+}
+
+# For one user, with a space in the prefix: the entry quotes the program's path.
+prefix="$work/home/pre fix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+check_installed "" "$prefix" "Exec=\"$prefix/bin/tolmo\""
+
+# As a package is built: staged under DESTDIR, naming the prefix it will have.
+DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/tolmo >/dev/null
+check_installed "$work/stage" /opt/tolmo "Exec=/opt/tolmo/bin/tolmo"
+
+echo "install: passed"
