@@ -8,9 +8,8 @@
 #include "bitmap/errors.h"
 
 #ifdef _WIN32
-#include <share.h>
-#include <stdio.h>
-#include <sys/stat.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,50 +28,121 @@ void TMemorySource::Read(std::uint64_t offset, std::span<std::uint8_t> out) cons
 
 namespace {
 
-[[noreturn]] void ThrowCannotOpen(const std::string& fileName, const std::string& reason) {
-    std::error_code ignored;
-    std::filesystem::path full = std::filesystem::absolute(fileName, ignored);
-    if (full.empty()) full = fileName;
-    throw EPlatformError(CannotOpenFileMessage(full.lexically_normal().string(), reason));
+[[noreturn]] void ThrowCannotOpenAt(const std::string& fullPath, const std::string& reason) {
+    throw EPlatformError(CannotOpenFileMessage(fullPath, reason));
 }
 
-std::string ReasonForNotRegular(bool isDirectory) {
-    return isDirectory ? std::strerror(EISDIR) : "Not a regular file";
-}
+constexpr const char* kNotRegular = "Not a regular file";
 
 }  // namespace
 
 #ifdef _WIN32
 
-TFileSource::TFileSource(const std::string& fileName) {
-    // Others may read the texture while it is open, but not write it.
-    FILE* file = _fsopen(fileName.c_str(), "rb", _SH_DENYWR);
-    if (file == nullptr) ThrowCannotOpen(fileName, std::strerror(errno));
-    struct _stat64 status {};
-    if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
-        std::fclose(file);
-        ThrowCannotOpen(fileName, ReasonForNotRegular((status.st_mode & _S_IFMT) == _S_IFDIR));
-    }
-    handle_ = file;
-    size_ = static_cast<std::uint64_t>(status.st_size);
+// Names are UTF-8 inside the program and UTF-16 for the system.
+std::wstring WideFromUtf8(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        length);
+    return wide;
 }
 
-TFileSource::~TFileSource() { std::fclose(static_cast<FILE*>(handle_)); }
+std::string Utf8FromWide(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length,
+                        nullptr, nullptr);
+    return utf8;
+}
+
+std::string SystemErrorText(unsigned long error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring reason = length > 0 ? std::wstring(text, length) : std::wstring();
+    LocalFree(text);
+    // The system ends its texts with a line break, which the message box must not show.
+    while (!reason.empty() &&
+           (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L' ')) {
+        reason.pop_back();
+    }
+    if (reason.empty()) return "Error " + std::to_string(error);
+    return Utf8FromWide(reason);
+}
+
+namespace {
+
+std::string FullPath(const std::string& fileName) {
+    const std::wstring name = WideFromUtf8(fileName);
+    const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return fileName;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return fileName;
+    full.resize(length);
+    return Utf8FromWide(full);
+}
+
+}  // namespace
+
+TFileSource::TFileSource(const std::string& fileName) {
+    // Others may read the texture while it is open, but not write it; nor is it opened while
+    // another handle may write it.
+    HANDLE file = CreateFileW(WideFromUtf8(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        ThrowCannotOpenAt(FullPath(fileName), SystemErrorText(error));
+    }
+    LARGE_INTEGER size{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
+        CloseHandle(file);
+        ThrowCannotOpenAt(FullPath(fileName), kNotRegular);
+    }
+    handle_ = file;
+    size_ = static_cast<std::uint64_t>(size.QuadPart);
+}
+
+TFileSource::~TFileSource() { CloseHandle(handle_); }
 
 std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const { return offset; }
 
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
-    FILE* file = static_cast<FILE*>(handle_);
-    if (offset > size_ || out.size() > size_ - offset ||
-        _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) != 0 ||
-        std::fread(out.data(), 1, out.size(), file) != out.size()) {
-        throw EPlatformError(kStreamReadError);
+    if (offset > size_ || out.size() > size_ - offset) throw EPlatformError(kStreamReadError);
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::uint64_t at = offset + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(handle_, out.data() + done, wanted, &got, &where) || got == 0) {
+            throw EPlatformError(kStreamReadError);
+        }
+        done += got;
     }
 }
 
 #else
 
 namespace {
+
+[[noreturn]] void ThrowCannotOpen(const std::string& fileName, const std::string& reason) {
+    std::error_code ignored;
+    std::filesystem::path full = std::filesystem::absolute(fileName, ignored);
+    if (full.empty()) full = fileName;
+    ThrowCannotOpenAt(full.lexically_normal().string(), reason);
+}
+
+std::string ReasonForNotRegular(bool isDirectory) {
+    return isDirectory ? std::strerror(EISDIR) : kNotRegular;
+}
 
 bool Conflicts(int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EACCES; }
 

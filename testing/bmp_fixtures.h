@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/colour.h"
+#include "bitmap/bitmap.h"
+#include "bitmap/errors.h"
 #include "testing/bmp_builder.h"
 
 namespace tolmo::testing {
@@ -49,6 +51,16 @@ inline bool ChannelsWithin(Colour a, Colour b, int tolerance) {
         if (difference > tolerance || difference < -tolerance) return false;
     }
     return true;
+}
+
+// What loading `fileName` says: the error's text, or "loaded".
+inline std::string LoadError(TBitmap& bitmap, const std::string& fileName) {
+    try {
+        bitmap.LoadFromFile(fileName);
+    } catch (const EPlatformError& error) {
+        return error.what();
+    }
+    return "loaded";
 }
 
 // A folder of its own for each test, removed afterwards.

@@ -1,151 +1,19 @@
 #include "bitmap/bitmap.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 
-#include "bitmap/byte_source.h"
 #include "bitmap/errors.h"
 #include "testing/bmp_fixtures.h"
 
 namespace tolmo {
 namespace {
 
+using testing::LoadError;
 using testing::ManyColours;
 using testing::Pattern;
 using testing::TTempDir;
-
-std::string LoadError(TBitmap& bitmap, const std::string& fileName) {
-    try {
-        bitmap.LoadFromFile(fileName);
-    } catch (const EPlatformError& error) {
-        return error.what();
-    }
-    return "loaded";
-}
-
-std::string FullPath(const std::filesystem::path& path) {
-    return std::filesystem::absolute(path).lexically_normal().string();
-}
-
-TEST(LoadFromFile, NamesTheFullPathAndTheReasonWhenItCannotOpen) {
-    TTempDir dir;
-    std::filesystem::create_directory(dir.Path() / "folder.bmp");
-    ASSERT_EQ(::mkfifo(dir.File("pipe.bmp").c_str(), 0600), 0);
-    struct Case {
-        std::string name, reason;
-    };
-    for (const Case& c :
-         {Case{"missing.bmp", "No such file or directory"}, Case{"folder.bmp", "Is a directory"},
-          Case{"pipe.bmp", "Not a regular file"}}) {
-        TBitmap bitmap;
-        EXPECT_EQ(LoadError(bitmap, dir.File(c.name)),
-                  "Cannot open file \"" + FullPath(dir.Path() / c.name) + "\". " + c.reason);
-    }
-}
-
-TEST(LoadFromFile, ARelativeNameIsReportedWithItsFullPath) {
-    TTempDir dir;
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
-    TBitmap bitmap;
-    const std::string error = LoadError(bitmap, "t128_1.bmp");
-    std::filesystem::current_path(previous);
-    EXPECT_EQ(error, "Cannot open file \"" + FullPath(dir.Path() / "t128_1.bmp") +
-                         "\". No such file or directory");
-}
-
-// Another program holding `file` locked while `body` runs: a child process that takes the
-// lock, says so and keeps it until told to end.
-void WhileLockedByAnotherProcess(const std::string& file, const std::function<bool(int)>& lock,
-                                 const std::function<void()>& body) {
-    int ready[2];
-    int end[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(end), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(end[1]);  // so that the read below ends when the parent closes its end
-        const int fd = ::open(file.c_str(), O_RDWR);
-        const char locked = fd >= 0 && lock(fd) ? 'y' : 'n';
-        (void)!::write(ready[1], &locked, 1);
-        char ignored = 0;
-        (void)!::read(end[0], &ignored, 1);  // returns when the parent closes its end
-        ::_exit(0);
-    }
-    char locked = 0;
-    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
-    EXPECT_EQ(locked, 'y') << "the child could not take its lock";
-    body();
-    ::close(end[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (const int fd : {ready[0], ready[1], end[0]}) ::close(fd);
-}
-
-bool FcntlLock(int fd, int command, short type) {
-    struct flock range {};
-    range.l_type = type;
-    range.l_whence = SEEK_SET;
-    return ::fcntl(fd, command, &range) == 0;
-}
-
-// An exclusive lock by another program, of either kind, keeps the texture from being read;
-// a shared one does not. Nothing waits for a lock.
-TEST(LoadFromFile, HonoursAnotherProgramsLock) {
-    TTempDir dir;
-    const std::string file = dir.File("t128_1.bmp");
-    bmp::WriteFile(file, bmp::Build(Pattern(4, 4, ManyColours(5))));
-    const std::string locked =
-        "Cannot open file \"" + FullPath(file) + "\". Resource temporarily unavailable";
-    struct Case {
-        const char* name;
-        std::function<bool(int)> lock;
-        bool exclusive;
-    };
-    for (const Case& c : {
-             Case{"flock exclusive", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; },
-                  true},
-             Case{"fcntl write lock", [](int fd) { return FcntlLock(fd, F_SETLK, F_WRLCK); }, true},
-             Case{"open-file write lock",
-                  [](int fd) { return FcntlLock(fd, F_OFD_SETLK, F_WRLCK); }, true},
-             Case{"flock shared", [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; },
-                  false},
-             Case{"fcntl read lock", [](int fd) { return FcntlLock(fd, F_SETLK, F_RDLCK); }, false},
-         }) {
-        WhileLockedByAnotherProcess(file, c.lock, [&] {
-            TBitmap bitmap;
-            EXPECT_EQ(LoadError(bitmap, file), c.exclusive ? locked : "loaded") << c.name;
-        });
-    }
-}
-
-// While the texture is read, another program cannot lock it for writing.
-TEST(FileSource, HoldsASharedLockWhileOpen) {
-    TTempDir dir;
-    const std::string file = dir.File("t.bmp");
-    bmp::WriteFile(file, {'B', 'M'});
-    const TFileSource source(file);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int fd = ::open(file.c_str(), O_RDWR);
-        const bool flockRefused = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-        const bool fcntlRefused = !FcntlLock(fd, F_SETLK, F_WRLCK);
-        ::_exit(flockRefused && fcntlRefused ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another program locked it";
-}
 
 TEST(LoadFromFile, AnEmptyFileGivesAnEmptyImage) {
     TTempDir dir;

@@ -289,6 +289,7 @@ TEST(DecodeBmp, ReadsAdjacentKeptRowsTogether) {
     }
 }
 
+#ifndef _WIN32  // holes are found with SEEK_DATA, which Windows does not have
 // A run-length file 2^31 - 1 rows high whose 4 GiB of pixel data are nothing but end-of-line
 // codes, held as a hole that takes no disk space: the reader must skip the hole rather than
 // walk it to reach the top rows, which come last.
@@ -321,6 +322,7 @@ TEST(DecodeBmp, SkipsAHoleOfEndOfLinesWithoutReadingIt) {
     EXPECT_EQ(top.pixels[0], 0x123456u);              // the top row: colour 0 ...
     EXPECT_EQ(top.pixels[3], 0u);                     // ... for three pixels
 }
+#endif
 
 struct Broken {
     const char* name;

@@ -3,9 +3,9 @@
 // worse than fail with one of the reader's errors.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "bitmap/bmp_reader.h"
 #include "bitmap/errors.h"
 #include "testing/bmp_fixtures.h"
+#include "tests/bmpsuite_references.h"
 
 namespace tolmo {
 namespace {
@@ -48,59 +49,24 @@ std::vector<TEntry> Manifest() {
     return entries;
 }
 
-struct TRgba {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-// Reads a reference at its own depth: palettes, grey and tRNS colour keys are expanded to
-// RGBA, and 16-bit samples are rounded to 8 bits, with no gamma or colour conversion.
-std::optional<TRgba> ReadPng(const std::filesystem::path& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    TRgba out;
-    std::vector<png_byte> raw;
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return std::nullopt;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_set_expand(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    out.width = static_cast<int>(png_get_image_width(png, info));
-    out.height = static_cast<int>(png_get_image_height(png, info));
-    const bool wide = png_get_bit_depth(png, info) == 16;
-    const std::size_t rowBytes = png_get_rowbytes(png, info);
-    raw.resize(rowBytes * static_cast<std::size_t>(out.height));
-    for (int y = 0; y < out.height; ++y)
-        rows.push_back(&raw[rowBytes * static_cast<std::size_t>(y)]);
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-
-    const std::size_t samples = static_cast<std::size_t>(out.width * out.height) * 4;
-    for (std::size_t i = 0; i < samples; ++i) {
-        if (!wide) {
-            out.rgba.push_back(raw[i]);
-        } else {
-            const unsigned v = raw[2 * i] << 8 | raw[2 * i + 1];  // big-endian
-            out.rgba.push_back(static_cast<std::uint8_t>((v * 255 + 32767) / 65535));
-        }
-    }
-    return out;
-}
-
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+#ifdef TOLMO_HAVE_PNG
+std::optional<TRgba> ReadReference(const std::string& reference) {
+    return ReadPng(kSuite / reference);
+}
+#else
+// Where there is no PNG reader (the Windows build), the references are read as the host
+// converted them beforehand (tolmo_bmpsuite_refs): TOLMO_BMPSUITE_REFS names the folder.
+std::optional<TRgba> ReadReference(const std::string& reference) {
+    const char* folder = std::getenv("TOLMO_BMPSUITE_REFS");
+    if (folder == nullptr) return std::nullopt;
+    return ReadRgba(ReadFile(std::filesystem::path(folder) / (reference + ".rgba")));
+}
+#endif
 
 // Compares colours where the reference is opaque; where it is fully transparent only the
 // alpha would count, and the reader has none.
@@ -148,7 +114,7 @@ std::string Check(const TEntry& entry, bool mayFail) {
     if (entry.references.empty()) return "";
     std::string reasons;
     for (const std::string& reference : entry.references) {
-        const std::optional<TRgba> ref = ReadPng(kSuite / reference);
+        const std::optional<TRgba> ref = ReadReference(reference);
         if (!ref) return "cannot read " + reference;
         const std::string mismatch = Mismatch(image, *ref, Tolerance(entry));
         if (mismatch.empty()) return "";
@@ -169,6 +135,11 @@ class BmpSuite : public ::testing::Test {
         if (!std::filesystem::exists(kSuite / "MANIFEST.tsv")) {
             GTEST_SKIP() << "no BMP Suite at " << kSuite;
         }
+#ifndef TOLMO_HAVE_PNG
+        if (std::getenv("TOLMO_BMPSUITE_REFS") == nullptr) {
+            GTEST_SKIP() << "no converted references (TOLMO_BMPSUITE_REFS)";
+        }
+#endif
     }
 };
 

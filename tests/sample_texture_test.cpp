@@ -14,8 +14,11 @@ namespace {
 TEST(SampleTexture, IsWhatTheToolDraws) {
     testing::TTempDir dir;
     const std::string made = dir.File("made.bmp");
-    ASSERT_EQ(std::system((std::string("\"") + TOLMO_MAKE_TEXTURE + "\" \"" + made + "\"").c_str()),
-              0);
+    std::string command = std::string("\"") + TOLMO_MAKE_TEXTURE + "\" \"" + made + "\"";
+#ifdef _WIN32
+    command = "\"" + command + "\"";  // cmd.exe takes off one pair of quotes around it all
+#endif
+    ASSERT_EQ(std::system(command.c_str()), 0);
     TBitmap shipped;
     shipped.LoadFromFile(TOLMO_SAMPLE_TEXTURE);
     TBitmap drawn;
