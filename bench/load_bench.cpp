@@ -46,9 +46,9 @@ std::string RunLengthFile(std::uint32_t compression, int colours) {
     bmp::TLayout layout;
     layout.compression = compression;
     layout.bitsPerPixel = compression == bmp::kRle4 ? 4 : 8;
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tolmo-bench-rle" + std::to_string(compression) + "-" +
-                       std::to_string(::getpid()) + ".bmp");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("tolmo-bench-rle" + std::to_string(compression) +
+                                                  "-" + std::to_string(::getpid()) + ".bmp");
     bmp::WriteFile(path.string(), bmp::Build(picture, layout));
     return path.string();
 }

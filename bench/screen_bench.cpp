@@ -52,22 +52,44 @@ class TPaintClock : public QObject {
     QElapsedTimer clock_;
 };
 
+// A folder of its own to run in, with the texture START reads, removed afterwards.
+class TWorkingFolder {
+  public:
+    explicit TWorkingFolder(const std::string& name)
+        : previous_(std::filesystem::current_path()),
+          folder_(std::filesystem::temp_directory_path() /
+                  (name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+    }
+    ~TWorkingFolder() {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+    void CopySampleTexture() const {
+        std::filesystem::copy_file(std::filesystem::path(TOLMO_ASSETS_DIR) / "t128_1.bmp",
+                                   folder_ / "t128_1.bmp");
+    }
+
+  private:
+    std::filesystem::path previous_;
+    std::filesystem::path folder_;
+};
+
 // Argument 0 animates the sample texture; any other is the side of a texture made for the
 // run, of which only the top-left pixels are written.
 void BM_AnimateOnScreen(benchmark::State& state) {
-    const auto previous = std::filesystem::current_path();
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("tolmo-screen-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const TWorkingFolder folder("tolmo-screen");
     const int side = static_cast<int>(state.range(0));
     if (side == 0) {
-        std::filesystem::copy_file(std::filesystem::path(TOLMO_ASSETS_DIR) / "t128_1.bmp",
-                                   folder / "t128_1.bmp");
+        folder.CopySampleTexture();
     } else {
         bmp::TPicture corner{128, 128, std::vector<Colour>(128 * 128, 0x808080)};
-        bmp::WriteSparse24((folder / "t128_1.bmp").string(), side, side, corner);
+        bmp::WriteSparse24("t128_1.bmp", side, side, corner);
     }
-    std::filesystem::current_path(folder);
     constexpr int kMeasureMs = 5000;
     for (auto _ : state) {
         TForm1 form;
@@ -100,8 +122,6 @@ void BM_AnimateOnScreen(benchmark::State& state) {
         state.counters["first_frame_ms"] = static_cast<double>(paints.front()) / 1e6;
         state.counters["peak_rss_MB"] = PeakResidentMegabytes();
     }
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 
 // A minimal Qt program's painting, to compare the program's with: a widget that shows a
@@ -202,13 +222,8 @@ TPaintCost MeasurePainting(QWidget* widget, int ms, const std::function<void()>&
 // Qt widget showing the same frames at the same pace, in one run; `ratio` is the program's
 // cost over the minimal widget's.
 void BM_PaintCostOnScreen(benchmark::State& state) {
-    const auto previous = std::filesystem::current_path();
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("tolmo-paint-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(std::filesystem::path(TOLMO_ASSETS_DIR) / "t128_1.bmp",
-                               folder / "t128_1.bmp");
-    std::filesystem::current_path(folder);
+    const TWorkingFolder folder("tolmo-paint");
+    folder.CopySampleTexture();
     // Rounds that take turns, so that a change in the machine's load weighs on both alike.
     constexpr int kRounds = 4;
     const int measureMs = static_cast<int>(state.range(0)) / kRounds;
@@ -245,8 +260,6 @@ void BM_PaintCostOnScreen(benchmark::State& state) {
         state.counters["program_fps"] = program.FramesPerSecond();
         state.counters["minimal_fps"] = minimal.FramesPerSecond();
     }
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 
 // Handing one frame to the picture control: converting it and repeating its pixels.

@@ -9,10 +9,9 @@
 # makes it slower. Exits 77 (skipped) when Xvfb, xdotool or xwd are missing.
 set -euo pipefail
 
-tolmo=$(realpath "$1") texture=$(realpath "$2") close_window=$(realpath "$3")
-icon_width=$(realpath "$4")
+tolmo=$(realpath "$1") texture=$(realpath "$2") x11_window=$(realpath "$3")
 screenshot=""
-[ "${5:-}" = "--screenshot" ] && screenshot=$6
+[ "${4:-}" = "--screenshot" ] && screenshot=$5
 
 for tool in Xvfb xdotool xwd; do
     command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
@@ -89,7 +88,7 @@ ended() {
 # 1: START, Escape, close.
 start_program
 # Taskbars show _NET_WM_ICON; without one of its own the window would get a generic glyph.
-largest=$("$icon_width" "$window")
+largest=$("$x11_window" icon-width "$window")
 [ "$largest" -ge 64 ] || fail "the window's largest icon is $largest pixels wide"
 idle=$(picture)
 press_start
@@ -106,7 +105,7 @@ stopped=$(picture)
 sleep 0.5
 [ "$(picture)" = "$stopped" ] || fail "the frames go on after Escape"
 [ "$stopped" != "$idle" ] || fail "the last frame did not stay"
-"$close_window" "$window"
+"$x11_window" close "$window"
 within 30 ended || fail "the program did not end when its window was closed"
 
 # 2: close while animating.
@@ -114,7 +113,7 @@ start_program
 idle=$(picture)
 press_start
 within 30 picture_differs_from "$idle" || fail "START showed nothing"
-"$close_window" "$window"
+"$x11_window" close "$window"
 within 30 ended || fail "the program did not end when closed while animating"
 
 echo "end-to-end: passed"
