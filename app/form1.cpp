@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -29,8 +31,9 @@ bool IsArrow(int key) {
 // The program's own icon, drawn at build time, at every size it was drawn at.
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/" TOLMO_APP_ID ".png").arg(size));
+    for (const QString& size : QDir(QStringLiteral(":/icons")).entryList(QDir::Dirs)) {
+        const QString file = QStringLiteral(":/icons/%1/apps/" TOLMO_APP_ID ".png").arg(size);
+        if (QFile::exists(file)) icon.addFile(file);
     }
     return icon;
 }
