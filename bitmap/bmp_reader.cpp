@@ -265,6 +265,7 @@ void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecod
     // otherwise row by row.
     const std::uint64_t gap = stride - keptBytes;
     const auto keptRows = static_cast<std::uint64_t>(image.keptHeight);
+    if (keptRows == 0) return;
     const std::uint64_t rowsPerRead =
         gap <= keptBytes ? std::clamp<std::uint64_t>(kRowBlockSize / stride, 1, keptRows) : 1;
     std::vector<std::uint8_t> block(static_cast<std::size_t>((rowsPerRead - 1) * stride) +

@@ -173,6 +173,20 @@ TEST(DecodeBmp, IgnoresTheUnusedByteOfDefault32BitPixels) {
     EXPECT_EQ(Decode(bytes).pixels, picture.pixels);
 }
 
+// Keeping nothing still measures the image, and reads no pixel.
+TEST(DecodeBmp, KeepingNothingGivesTheSizeAlone) {
+    for (const TLayout& layout : {Layout(40, 24), Layout(40, 8, bmp::kRle8)}) {
+        const std::vector<std::uint8_t> bytes = bmp::Build(Pattern(7, 5, ManyColours(9)), layout);
+        const TMemorySource source(bytes);
+        for (const auto& [keepWidth, keepHeight] : {std::pair{0, 0}, std::pair{128, 0}}) {
+            const TDecodedBmp image = DecodeBmp(source, keepWidth, keepHeight);
+            EXPECT_EQ(image.width, 7);
+            EXPECT_EQ(image.height, 5);
+            EXPECT_TRUE(image.pixels.empty());
+        }
+    }
+}
+
 TEST(DecodeBmp, EmptyInputGivesAnEmptyImage) {
     const TDecodedBmp image = Decode({});
     EXPECT_EQ(image.width, 0);
