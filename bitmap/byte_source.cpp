@@ -110,8 +110,6 @@ TFileSource::TFileSource(const std::string& fileName) {
 
 TFileSource::~TFileSource() { CloseHandle(handle_); }
 
-std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const { return offset; }
-
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > size_ || out.size() > size_ - offset) throw EPlatformError(kStreamReadError);
     std::size_t done = 0;

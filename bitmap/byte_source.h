@@ -40,7 +40,9 @@ class TFileSource final : public TByteSource {
 
     std::uint64_t Size() const override { return size_; }
     void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
-    std::uint64_t DataFrom(std::uint64_t offset) const override;
+#ifndef _WIN32
+    std::uint64_t DataFrom(std::uint64_t offset) const override;  // SEEK_DATA
+#endif
 
   private:
 #ifdef _WIN32
