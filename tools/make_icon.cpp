@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,8 +22,6 @@
 namespace {
 
 using namespace tolmo;
-
-constexpr std::array<int, 8> kSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // Straight RGBA, top row first.
 struct TImage {
@@ -146,14 +145,19 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FOLDER NAME\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s FOLDER NAME SIZE...\n", argv[0]);
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "hicolor";
     const std::string name = argv[2];
     const TImage frame = DrawFrame();
-    for (const int side : kSizes) {
+    for (int arg = 3; arg < argc; ++arg) {
+        const int side = std::atoi(argv[arg]);
+        if (side <= 0) {
+            std::fprintf(stderr, "not a size: %s\n", argv[arg]);
+            return 2;
+        }
         const std::vector<std::uint8_t> png = EncodePng(Resize(frame, side));
         const std::string size = std::to_string(side) + "x" + std::to_string(side);
         if (png.empty() || !WriteFile(folder / size / "apps" / (name + ".png"),
