@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
+#include <vector>
 
 #include "bitmap/bitmap.h"
 
@@ -13,16 +15,25 @@ class TImage : public QWidget {
   public:
     explicit TImage(QWidget* parent = nullptr);
 
-    // Takes a copy of the bitmap and marks the control for repainting.
+    // Takes a copy of the bitmap and marks the part of the control that changed for
+    // repainting.
     void SetPicture(const TBitmap& bitmap);
-    // The picture as it is shown: twice the bitmap's width and height.
-    const QImage& Picture() const { return picture_; }
+    bool HasPicture() const { return width_ > 0 && height_ > 0; }
+    // The picture as it is shown: twice the bitmap's width and height; null before the first.
+    QImage Picture() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QImage picture_;
+    // Writes `area` of the shown picture into `target`, whose pixels are opaque 32-bit ones,
+    // with the picture's top-left corner at `at` and every shown pixel `scale` pixels wide.
+    void DrawInto(QImage& target, QPoint at, const QRect& area, int scale) const;
+    bool DrawStraightIntoDevice(const QRegion& region);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> bgr_;  // the copy: rows of 3-byte pixels, blue, green, red
 };
 
 }  // namespace tolmo

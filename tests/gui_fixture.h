@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
@@ -72,12 +73,13 @@ class TDeadline {
     std::thread thread_;  // last, so that it starts once the rest is ready
 };
 
-// A frame as the picture control shows it: every pixel a 2 x 2 block.
-inline QImage ShownImage(const TFrameBuffer& frame) {
+// A 128 x 128 frame or bitmap as the picture control shows it: every pixel a 2 x 2 block.
+template <class Picture>
+QImage ShownImage(const Picture& picture) {
     QImage image(2 * kMapSize, 2 * kMapSize, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const Colour c = frame.Pixel(x / 2, y / 2);
+            const Colour c = picture.Pixel(x / 2, y / 2);
             image.setPixel(x, y,
                            qRgb(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
                                 static_cast<int>(c >> 16 & 0xFF)));
@@ -112,13 +114,49 @@ inline std::vector<QImage> ExpectedFrames(const std::string& file, int count) {
     return frames;
 }
 
+// What the window's backing store, which its screen shows, holds of `control`, in the
+// screen's own pixels.
+inline QImage OnScreen(const QWidget& control) {
+    const QWidget& window = *control.window();
+    const QPaintDevice* device = window.backingStore()->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return {};
+    const auto& shown = *static_cast<const QImage*>(device);
+    const qreal scale = shown.devicePixelRatio();
+    const QPointF corner = QPointF(control.mapTo(&window, QPoint(0, 0))) * scale;
+    const QSizeF size = QSizeF(control.size()) * scale;
+    return shown.copy(QRectF(corner, size).toRect()).convertToFormat(QImage::Format_RGB32);
+}
+
+// `picture` as a screen of `scale` pixels to a pixel shows it, every pixel repeated.
+inline QImage AtScale(const QImage& picture, qreal scale) {
+    if (scale == 1.0) return picture;
+    return picture.scaled((QSizeF(picture.size()) * scale).toSize(), Qt::IgnoreAspectRatio,
+                          Qt::FastTransformation);
+}
+
+// Where two pictures first differ, or "" where they are the same.
+inline std::string Difference(const QImage& shown, const QImage& expected) {
+    if (shown.size() != expected.size()) {
+        return "size " + std::to_string(shown.width()) + " x " + std::to_string(shown.height());
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != expected.pixel(x, y)) {
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+    }
+    return "";
+}
+
 inline std::vector<int> Sequence(int first, int count) {
     std::vector<int> numbers;
     for (int i = 0; i < count; ++i) numbers.push_back(first + i);
     return numbers;
 }
 
-// Records every picture that Image1 paints, and the stack depth at which keys arrive.
+// Records every picture that Image1 paints, what the screen showed just before each of those
+// paints, and the stack depth at which keys arrive.
 class TWatcher : public QObject {
   public:
     explicit TWatcher(TForm1& form) : form_(form) {
@@ -127,8 +165,9 @@ class TWatcher : public QObject {
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == form_.Image1 && event->type() == QEvent::Paint &&
-            !form_.Image1->Picture().isNull()) {
+            form_.Image1->HasPicture()) {
             frames.push_back(form_.Image1->Picture());
+            screens.push_back(OnScreen(*form_.Image1));
         }
         if (watched == form_.Button1 && event->type() == QEvent::KeyPress) {
             const auto depth = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
@@ -140,6 +179,7 @@ class TWatcher : public QObject {
     }
 
     std::vector<QImage> frames;
+    std::vector<QImage> screens;
     std::uintptr_t deepest = UINTPTR_MAX;
     std::uintptr_t shallowest = 0;
     int enterPresses = 0;

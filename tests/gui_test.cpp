@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QStyle>
@@ -18,10 +19,14 @@
 namespace tolmo {
 namespace {
 
+using testing::AtScale;
+using testing::Difference;
 using testing::ExpectedFrames;
 using testing::GuiTest;
 using testing::kSample;
+using testing::OnScreen;
 using testing::Sequence;
+using testing::ShownImage;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
@@ -99,16 +104,20 @@ TEST_F(GuiTest, StartAnimatesTheEffectsFramesUntilAKeyStopsIt) {
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, shownAtStop));
 
     // The last frame stays, each pixel shown as a 2 x 2 block: what the picture area shows
-    // is the last expected frame, pixel for pixel.
-    const QImage last = ExpectedFrames("t128_1.bmp", shownAtStop).back();
-    EXPECT_EQ(form_->Image1->Picture(), last);
-    const QImage shown = form_->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), QSize(256, 256));
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            ASSERT_EQ(shown.pixel(x, y), last.pixel(x, y)) << "at (" << x << ", " << y << ")";
-        }
+    // is the last expected frame, pixel for pixel, both on screen and when it is grabbed.
+    // Every frame before it reached the screen whole, though only its changes were repainted.
+    const std::vector<QImage> expected = ExpectedFrames("t128_1.bmp", shownAtStop);
+    EXPECT_EQ(form_->Image1->Picture(), expected.back());
+    const QImage grabbed = form_->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = form_->devicePixelRatio();
+    EXPECT_EQ(Difference(grabbed, AtScale(expected.back(), scale)), "");
+    const std::vector<QImage>& screens = watcher_->screens;
+    for (std::size_t i = 1; i < screens.size(); ++i) {
+        ASSERT_EQ(Difference(screens[i], AtScale(expected[i - 1], scale)), "")
+            << "frame " << i - 1 << " on screen";
     }
+    EXPECT_EQ(Difference(OnScreen(*form_->Image1), AtScale(expected.back(), scale)), "")
+        << "the last frame on screen";
 }
 
 enum class TEffect { Keeps, Stops, Restarts };
@@ -444,6 +453,71 @@ TEST_F(GuiTest, ThousandsOfEnterPressesUseConstantStackAndMemory) {
     const std::vector<int> shown = ShownFrameNumbers();
     EXPECT_NE(std::find(shown.begin() + 1, shown.end(), 0), shown.end()) << "did not start over";
 }
+
+// The picture control on its own, away from its window's corner: after a first picture, a
+// second that differs from it in a few places reaches the screen whole, and nothing around
+// the control is painted over.
+struct TPictureChange {
+    const char* name;
+    std::vector<std::pair<int, int>> changed;  // pixels whose colour changes
+    Colour flip;                               // the bits that change in them
+};
+void PrintTo(const TPictureChange& c, std::ostream* out) { *out << c.name; }
+
+class PictureControl : public ::testing::TestWithParam<TPictureChange> {};
+
+TEST_P(PictureControl, ShowsEveryChangeAndPaintsNothingAroundIt) {
+    QWidget window;
+    window.resize(300, 280);
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(QColor(0x12, 0x34, 0x56)));
+    auto* image = new TImage(&window);
+    image->setGeometry(17, 9, 256, 256);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    TBitmap picture(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) picture.SetPixel(x, y, static_cast<Colour>(x * 0x020103 + y));
+    }
+    const qreal scale = window.devicePixelRatio();
+    auto shows = [&](const TBitmap& bitmap) {
+        return QTest::qWaitFor(
+            [&] { return OnScreen(*image) == AtScale(ShownImage(bitmap), scale); });
+    };
+    image->SetPicture(picture);
+    ASSERT_TRUE(shows(picture));
+    for (const auto& [x, y] : GetParam().changed) {
+        picture.SetPixel(x, y, picture.Pixel(x, y) ^ GetParam().flip);
+    }
+    image->SetPicture(picture);
+    ASSERT_TRUE(shows(picture)) << Difference(OnScreen(*image),
+                                              AtScale(ShownImage(picture), scale));
+    EXPECT_EQ(image->Picture(), ShownImage(picture));
+
+    // The window's own colour all around the control.
+    const auto* store = static_cast<const QImage*>(window.backingStore()->paintDevice());
+    const QRect control =
+        QRectF(QPointF(image->pos()) * scale, QSizeF(image->size()) * scale).toAlignedRect();
+    for (int y = 0; y < store->height(); ++y) {
+        for (int x = 0; x < store->width(); ++x) {
+            if (control.contains(x, y)) continue;
+            ASSERT_EQ(store->pixel(x, y), qRgb(0x12, 0x34, 0x56))
+                << "at (" << x << ", " << y << ")";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PictureControl,
+    ::testing::Values(TPictureChange{"Nothing", {}, 0},
+                      TPictureChange{"BlueOfTheFirstPixel", {{0, 0}}, 0x010000},
+                      TPictureChange{"RedOfTheLastPixel", {{127, 127}}, 0x000001},
+                      TPictureChange{"BlueOfOneInTheMiddle", {{64, 30}}, 0x010000},
+                      TPictureChange{"BothEndsOfOneRow", {{0, 64}, {127, 64}}, 0xFFFFFF},
+                      TPictureChange{
+                          "ScatteredPixels", {{5, 3}, {90, 40}, {41, 100}, {126, 1}}, 0x808080}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ApplicationTitle, IsTheProgramNameCutAtItsFirstFullStop) {
     for (const auto& [path, title] :
