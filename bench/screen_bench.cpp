@@ -41,7 +41,7 @@ class TPaintClock : public QObject {
         clock_.start();
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !image_->Picture().isNull())
+        if (event->type() == QEvent::Paint && image_->HasPicture())
             paints.push_back(clock_.nsecsElapsed());
         return false;
     }
@@ -224,8 +224,9 @@ TPaintCost MeasurePainting(QWidget* widget, int ms, const std::function<void()>&
 void BM_PaintCostOnScreen(benchmark::State& state) {
     const TWorkingFolder folder("tolmo-paint");
     folder.CopySampleTexture();
-    // Rounds that take turns, so that a change in the machine's load weighs on both alike.
-    constexpr int kRounds = 4;
+    // Short rounds that take turns, so that a change in the machine's load weighs on both
+    // alike.
+    constexpr int kRounds = 16;
     const int measureMs = static_cast<int>(state.range(0)) / kRounds;
     const std::vector<QImage> frames = SampleFrames(1144);
     for (auto _ : state) {
@@ -262,17 +263,23 @@ void BM_PaintCostOnScreen(benchmark::State& state) {
     }
 }
 
-// Handing one frame to the picture control: converting it and repeating its pixels.
+// Handing one frame to the picture control, which keeps a copy of it and marks what changed
+// for repainting; two frames that follow each other in the animation take turns.
 void BM_SetPicture(benchmark::State& state) {
-    TBitmap frame(128, 128);
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) frame.SetPixel(x, y, static_cast<Colour>(x * 0x010203 + y));
+    TAnimation animation;
+    PrepareStart(animation, TOLMO_ASSETS_DIR "/t128_1.bmp");
+    std::vector<TBitmap> frames;
+    for (int i = 0; i < 2; ++i) {
+        ShadeFrame(FrameOf(animation.WorkBitmap), animation.Slopes, animation.Light);
+        MoveLight(animation.Light);
+        frames.push_back(animation.WorkBitmap);
     }
     TImage image;
     image.resize(256, 256);
+    std::size_t next = 0;
     for (auto _ : state) {
-        image.SetPicture(frame);
-        benchmark::DoNotOptimize(image.Picture().constBits());
+        image.SetPicture(frames[next]);
+        next ^= 1;
     }
 }
 BENCHMARK(BM_SetPicture);
