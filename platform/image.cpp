@@ -177,7 +177,8 @@ bool TImage::DrawStraightIntoDevice(const QRegion& region) {
         return QRect(logical.topLeft() * scale, logical.size() * scale);
     };
     if (!target.rect().contains(inPixels(shown).translated(at))) return false;
-    for (const QRect& area : region& shown) DrawInto(target, at, inPixels(area), 2 * scale);
+    const QRegion visible = region.intersected(shown);
+    for (const QRect& area : visible) DrawInto(target, at, inPixels(area), 2 * scale);
     return true;
 }
 
