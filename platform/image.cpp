@@ -145,9 +145,14 @@ void TImage::paintEvent(QPaintEvent* event) {
         return;
     }
     // A control of any other size still gets the whole picture, its pixels repeated, never
-    // smoothed.
+    // smoothed. The image it is drawn from is kept, so that painting this way allocates
+    // nothing per frame either.
+    if (painted_.size() != QSize(2 * width_, 2 * height_)) {
+        painted_ = QImage(2 * width_, 2 * height_, QImage::Format_RGB32);
+    }
+    DrawInto(painted_, QPoint(0, 0), painted_.rect(), 2);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect(), Picture());
+    painter.drawImage(rect(), painted_);
 }
 
 // A frame on screen is written without a painter, straight into the image the control's

@@ -34,6 +34,7 @@ class TImage : public QWidget {
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> bgr_;  // the copy: rows of 3-byte pixels, blue, green, red
+    QImage painted_;                 // what a painter draws from, where one is needed
 };
 
 }  // namespace tolmo
