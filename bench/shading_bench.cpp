@@ -28,7 +28,7 @@ void BM_ShadeFrame(benchmark::State& state) {
     PrepareTexturedRelief();
     TReliefSlopes slopes;
     slopes.Prepare();
-    testing::TFrameBuffer frame;
+    fixtures::TFrameBuffer frame;
     TLightState light;
     for (auto _ : state) {
         ShadeFrame(frame.Frame(), slopes, light);
@@ -41,10 +41,10 @@ void BM_ShadeFrame(benchmark::State& state) {
 
 void BM_ShadeFramePlain(benchmark::State& state) {
     PrepareTexturedRelief();
-    testing::TFrameBuffer frame;
+    fixtures::TFrameBuffer frame;
     TLightState light;
     for (auto _ : state) {
-        testing::ShadeFramePlain(frame.Frame(), light.LightX, light.LightY);
+        fixtures::ShadeFramePlain(frame.Frame(), light.LightX, light.LightY);
         MoveLight(light);
         benchmark::ClobberMemory();
     }

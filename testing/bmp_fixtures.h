@@ -13,7 +13,7 @@
 #include "bitmap/errors.h"
 #include "testing/bmp_builder.h"
 
-namespace tolmo::testing {
+namespace tolmo::fixtures {
 
 // A picture that uses `colours` in a pattern which differs from row to row and column to
 // column, so that a flipped, shifted or misaligned decode shows.
@@ -90,4 +90,4 @@ class TTempDir {
     std::filesystem::path path_;
 };
 
-}  // namespace tolmo::testing
+}  // namespace tolmo::fixtures

@@ -10,7 +10,7 @@
 #include "effect/shading.h"
 #include "effect/tables.h"
 
-namespace tolmo::testing {
+namespace tolmo::fixtures {
 
 inline std::size_t FrameOffset(int x, int y) {
     return (static_cast<std::size_t>(y) * kMapSize + static_cast<std::size_t>(x)) * 3;
@@ -50,4 +50,4 @@ struct TFrameBuffer {
     std::array<std::uint8_t, kFrameBytes> bytes;
 };
 
-}  // namespace tolmo::testing
+}  // namespace tolmo::fixtures

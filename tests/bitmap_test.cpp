@@ -10,10 +10,10 @@
 namespace tolmo {
 namespace {
 
-using testing::LoadError;
-using testing::ManyColours;
-using testing::Pattern;
-using testing::TTempDir;
+using fixtures::LoadError;
+using fixtures::ManyColours;
+using fixtures::Pattern;
+using fixtures::TTempDir;
 
 TEST(LoadFromFile, AnEmptyFileGivesAnEmptyImage) {
     TTempDir dir;

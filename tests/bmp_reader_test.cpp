@@ -16,9 +16,9 @@ namespace {
 
 using bmp::TLayout;
 using bmp::TPicture;
-using testing::kCorners;
-using testing::ManyColours;
-using testing::Pattern;
+using fixtures::kCorners;
+using fixtures::ManyColours;
+using fixtures::Pattern;
 
 TDecodedBmp Decode(const std::vector<std::uint8_t>& bytes, int keep = 128) {
     const TMemorySource source(bytes);
@@ -308,7 +308,7 @@ TEST(DecodeBmp, ReadsAdjacentKeptRowsTogether) {
 // codes, held as a hole that takes no disk space: the reader must skip the hole rather than
 // walk it to reach the top rows, which come last.
 TEST(DecodeBmp, SkipsAHoleOfEndOfLinesWithoutReadingIt) {
-    testing::TTempDir dir;
+    fixtures::TTempDir dir;
     std::vector<std::uint8_t> bytes =
         bmp::Build(Pattern(128, 1, {0x123456, 0x654321}), Layout(40, 8, bmp::kRle8));
     bytes.resize(DataOffset(bytes));

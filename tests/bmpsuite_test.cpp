@@ -82,7 +82,7 @@ std::string Mismatch(const TDecodedBmp& image, const TRgba& ref, int tolerance) 
             if (p[3] != 255) continue;
             const Colour expected = Colour{p[0]} | Colour{p[1]} << 8 | Colour{p[2]} << 16;
             const Colour got = image.pixels[static_cast<std::size_t>(y * ref.width + x)];
-            if (!testing::ChannelsWithin(got, expected, tolerance)) {
+            if (!fixtures::ChannelsWithin(got, expected, tolerance)) {
                 std::ostringstream what;
                 what << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", reference "
                      << expected;

@@ -18,10 +18,10 @@
 namespace tolmo {
 namespace {
 
-using testing::LoadError;
-using testing::ManyColours;
-using testing::Pattern;
-using testing::TTempDir;
+using fixtures::LoadError;
+using fixtures::ManyColours;
+using fixtures::Pattern;
+using fixtures::TTempDir;
 
 std::string FullPath(const std::filesystem::path& path) {
     return std::filesystem::absolute(path).lexically_normal().string();

@@ -15,10 +15,10 @@
 namespace tolmo {
 namespace {
 
-using testing::LoadError;
-using testing::ManyColours;
-using testing::Pattern;
-using testing::TTempDir;
+using fixtures::LoadError;
+using fixtures::ManyColours;
+using fixtures::Pattern;
+using fixtures::TTempDir;
 
 // The temporary folder as the system names it, in UTF-8.
 std::string Folder(const TTempDir& dir) { return Utf8FromWide(dir.Path().wstring()); }

@@ -12,7 +12,7 @@
 namespace tolmo {
 namespace {
 
-using testing::GuiTest;
+using fixtures::GuiTest;
 
 // Runs the application's event loop, as Run does, until it ends or `limitMs` has passed;
 // true when it ended by itself.
@@ -42,7 +42,7 @@ TEST_P(ProgramEnd, ClosingTheWindowEndsTheProgram) {
     } else {
         At(50, close);
     }
-    EXPECT_TRUE(EventLoopEnds(testing::kWaitMs)) << "the program did not end";
+    EXPECT_TRUE(EventLoopEnds(fixtures::kWaitMs)) << "the program did not end";
     // The frame shaded before the close may still be painted; none is shaded after it.
     EXPECT_LE(Frames(), framesAtClose + 1) << "frames went on after the close";
     EXPECT_FALSE(form_->isVisible());
@@ -54,4 +54,4 @@ INSTANTIATE_TEST_SUITE_P(IdleOrAnimating, ProgramEnd, ::testing::Bool(),
 }  // namespace
 }  // namespace tolmo
 
-int main(int argc, char** argv) { return tolmo::testing::RunGuiTests(argc, argv); }
+int main(int argc, char** argv) { return tolmo::fixtures::RunGuiTests(argc, argv); }

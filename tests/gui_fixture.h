@@ -31,7 +31,7 @@
 #include "testing/bmp_fixtures.h"
 #include "testing/plain_shading.h"
 
-namespace tolmo::testing {
+namespace tolmo::fixtures {
 
 inline const std::filesystem::path kSample = TOLMO_SAMPLE_TEXTURE;
 
@@ -320,4 +320,4 @@ inline int RunGuiTests(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
-}  // namespace tolmo::testing
+}  // namespace tolmo::fixtures

@@ -19,14 +19,14 @@
 namespace tolmo {
 namespace {
 
-using testing::AtScale;
-using testing::Difference;
-using testing::ExpectedFrames;
-using testing::GuiTest;
-using testing::kSample;
-using testing::OnScreen;
-using testing::Sequence;
-using testing::ShownImage;
+using fixtures::AtScale;
+using fixtures::Difference;
+using fixtures::ExpectedFrames;
+using fixtures::GuiTest;
+using fixtures::kSample;
+using fixtures::OnScreen;
+using fixtures::Sequence;
+using fixtures::ShownImage;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
@@ -401,7 +401,8 @@ TEST_F(GuiTest, TexturesOfOtherSizesAreShownCutOrPadded) {
         int width, height;
     };
     for (const Case c : {Case{64, 64}, Case{256, 256}, Case{200, 30}}) {
-        const bmp::TPicture texture = testing::Pattern(c.width, c.height, testing::ManyColours(40));
+        const bmp::TPicture texture =
+            fixtures::Pattern(c.width, c.height, fixtures::ManyColours(40));
         bmp::WriteFile("t128_1.bmp", bmp::Build(texture));
         watcher_->frames.clear();
         AtFrame(4, [this] { Key(Qt::Key_Escape); });
@@ -542,4 +543,4 @@ TEST(MessageText, GetsAFullStopOnlyAfterCharactersThatSortAfterIt) {
 }  // namespace
 }  // namespace tolmo
 
-int main(int argc, char** argv) { return tolmo::testing::RunGuiTests(argc, argv); }
+int main(int argc, char** argv) { return tolmo::fixtures::RunGuiTests(argc, argv); }

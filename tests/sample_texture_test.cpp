@@ -12,7 +12,7 @@ namespace {
 // The shipped texture is what tools/make_texture draws, give or take the last bit of a
 // rounding that another maths library might place differently.
 TEST(SampleTexture, IsWhatTheToolDraws) {
-    testing::TTempDir dir;
+    fixtures::TTempDir dir;
     const std::string made = dir.File("made.bmp");
     std::string command = std::string("\"") + TOLMO_MAKE_TEXTURE + "\" \"" + made + "\"";
 #ifdef _WIN32
@@ -29,7 +29,7 @@ TEST(SampleTexture, IsWhatTheToolDraws) {
     ASSERT_EQ(drawn.Height(), 128);
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
-            ASSERT_TRUE(testing::ChannelsWithin(shipped.Pixel(x, y), drawn.Pixel(x, y), 1))
+            ASSERT_TRUE(fixtures::ChannelsWithin(shipped.Pixel(x, y), drawn.Pixel(x, y), 1))
                 << "at (" << x << ", " << y << ")";
         }
     }

@@ -12,7 +12,7 @@
 namespace tolmo {
 namespace {
 
-using testing::TFrameBuffer;
+using fixtures::TFrameBuffer;
 
 void SetRelief(const std::function<std::uint8_t(int x, int y)>& height) {
     for (int x = 0; x < kMapSize; ++x) {
@@ -124,7 +124,7 @@ TEST_F(ShadeFrameTest, MatchesThePlainKernelOverAWholeCycle) {
         TLightState light;
         for (int frame = 0; frame < 1144; ++frame) {
             ShadeFrame(shipped.Frame(), slopes_, light);
-            testing::ShadeFramePlain(plain.Frame(), light.LightX, light.LightY);
+            fixtures::ShadeFramePlain(plain.Frame(), light.LightX, light.LightY);
             ASSERT_EQ(shipped, plain) << name << " relief, frame " << frame << ", light ("
                                       << light.LightX << ", " << light.LightY << ")";
             MoveLight(light);

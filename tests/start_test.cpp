@@ -12,9 +12,9 @@
 namespace tolmo {
 namespace {
 
-using testing::ManyColours;
-using testing::Pattern;
-using testing::TTempDir;
+using fixtures::ManyColours;
+using fixtures::Pattern;
+using fixtures::TTempDir;
 
 // The working image is 128 x 128 whatever the texture's size: a smaller one is padded with
 // white, of which only its own part is sampled; a larger one is cut to its top-left corner.
