@@ -42,16 +42,12 @@ class TBitmap {
     // 0x00BBGGRR, or kInvalidColour outside the image (or outside the part that is kept).
     Colour Pixel(int x, int y) const {
         if (!Kept(x, y)) return kInvalidColour;
-        const std::uint8_t* p = &bgr_[Offset(x, y)];
-        return Colour{p[2]} | Colour{p[1]} << 8 | Colour{p[0]} << 16;
+        return ReadBgr(&bgr_[Offset(x, y)]);
     }
     // Stores the colour exactly; a point outside the image is ignored.
     void SetPixel(int x, int y, Colour colour) {
         if (!Kept(x, y)) return;
-        std::uint8_t* p = &bgr_[Offset(x, y)];
-        p[0] = static_cast<std::uint8_t>(colour >> 16);
-        p[1] = static_cast<std::uint8_t>(colour >> 8);
-        p[2] = static_cast<std::uint8_t>(colour);
+        WriteBgr(&bgr_[Offset(x, y)], colour);
     }
 
     // The kept pixels, top row first, 3 bytes each in blue, green, red order.

@@ -39,10 +39,6 @@ std::uint32_t U32(const std::uint8_t* p) {
 }
 std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
 
-Colour Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return Colour{red} | Colour{green} << 8 | Colour{blue} << 16;
-}
-
 // One colour channel of a 16- or 32-bit pixel, scaled from its width to 0..255.
 class TChannel {
   public:
@@ -192,7 +188,7 @@ std::uint64_t ReadPalette(const TByteSource& source, std::uint64_t paletteStart,
     source.Read(paletteStart, std::span(table).first(bytes));
     for (std::size_t i = 0; i < entries; ++i) {
         const std::uint8_t* entry = &table[i * entrySize];
-        header.palette[i] = Rgb(entry[2], entry[1], entry[0]);
+        header.palette[i] = ReadBgr(entry);
     }
     return bytes;
 }
@@ -222,17 +218,17 @@ void DecodeRow(const THeader& header, const std::uint8_t* row, int count, Colour
         switch (bpp) {
             case 16: {
                 const std::uint32_t v = U16(row + 2 * i);
-                out[i] = Rgb(red.Extract(v), green.Extract(v), blue.Extract(v));
+                out[i] = ColourOf(red.Extract(v), green.Extract(v), blue.Extract(v));
                 break;
             }
             case 24: {
                 const std::uint8_t* p = row + 3 * i;
-                out[i] = Rgb(p[2], p[1], p[0]);
+                out[i] = ReadBgr(p);
                 break;
             }
             case 32: {
                 const std::uint32_t v = U32(row + 4 * i);
-                out[i] = Rgb(red.Extract(v), green.Extract(v), blue.Extract(v));
+                out[i] = ColourOf(red.Extract(v), green.Extract(v), blue.Extract(v));
                 break;
             }
             default: {  // 1, 2, 4 or 8 bits of palette index, leftmost pixel in the high bits
@@ -246,10 +242,8 @@ void DecodeRow(const THeader& header, const std::uint8_t* row, int count, Colour
 }
 
 void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecodedBmp& image) {
-    const std::uint64_t stride = (static_cast<std::uint64_t>(header.width) *
-                                      static_cast<std::uint64_t>(header.bitsPerPixel) +
-                                  31) /
-                                 32 * 4;
+    const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(header.width),
+                                              static_cast<std::uint64_t>(header.bitsPerPixel));
     // The whole pixel array must be there, rows that are skipped included.
     const std::uint64_t size = source.Size();
     const auto rows = static_cast<std::uint64_t>(header.height);

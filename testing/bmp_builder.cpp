@@ -18,10 +18,6 @@ void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     AppendU16(out, v >> 16);
 }
 
-std::uint8_t Red(Colour c) { return static_cast<std::uint8_t>(c); }
-std::uint8_t Green(Colour c) { return static_cast<std::uint8_t>(c >> 8); }
-std::uint8_t Blue(Colour c) { return static_cast<std::uint8_t>(c >> 16); }
-
 std::uint32_t Pack(std::uint8_t channel, std::uint32_t mask) {
     if (mask == 0) return 0;
     const int shift = std::countr_zero(mask);
@@ -54,7 +50,8 @@ int PictureRow(const TPicture& picture, const TLayout& layout, int fileRow) {
 void AppendUncompressed(std::vector<std::uint8_t>& out, const TPicture& picture,
                         const TLayout& layout, const std::vector<Colour>& palette) {
     const int bpp = layout.bitsPerPixel;
-    const std::size_t stride = (static_cast<std::size_t>(picture.width) * bpp + 31) / 32 * 4;
+    const auto stride = static_cast<std::size_t>(
+        BmpRowStride(static_cast<std::uint64_t>(picture.width), static_cast<std::uint64_t>(bpp)));
     std::array<std::uint32_t, 3> masks = layout.masks;
     if (layout.compression != kBitFields) {
         masks = bpp == 16 ? std::array<std::uint32_t, 3>{0x7C00, 0x03E0, 0x001F}
@@ -71,12 +68,10 @@ void AppendUncompressed(std::vector<std::uint8_t>& out, const TPicture& picture,
                 row[bit / 8] |= static_cast<std::uint8_t>(IndexOf(palette, c)
                                                           << (8 - bpp - static_cast<int>(bit % 8)));
             } else if (bpp == 24) {
-                row[3 * i] = Blue(c);
-                row[3 * i + 1] = Green(c);
-                row[3 * i + 2] = Red(c);
+                WriteBgr(&row[3 * i], c);
             } else {
-                const std::uint32_t v =
-                    Pack(Red(c), masks[0]) | Pack(Green(c), masks[1]) | Pack(Blue(c), masks[2]);
+                const std::uint32_t v = Pack(RedOf(c), masks[0]) | Pack(GreenOf(c), masks[1]) |
+                                        Pack(BlueOf(c), masks[2]);
                 for (int b = 0; b < bpp / 8; ++b) {
                     row[i * static_cast<std::size_t>(bpp / 8) + static_cast<std::size_t>(b)] =
                         static_cast<std::uint8_t>(v >> (8 * b));
@@ -181,9 +176,9 @@ std::vector<std::uint8_t> Build(const TPicture& picture, const TLayout& layout) 
     }
 
     for (const Colour c : palette) {
-        out.push_back(Blue(c));
-        out.push_back(Green(c));
-        out.push_back(Red(c));
+        out.push_back(BlueOf(c));
+        out.push_back(GreenOf(c));
+        out.push_back(RedOf(c));
         if (!os2) out.push_back(0);
     }
     PutU32(out, kOffBitsAt, static_cast<std::uint32_t>(out.size()));
@@ -201,7 +196,7 @@ void WriteSparse24(const std::string& fileName, int width, int height, const TPi
     std::vector<std::uint8_t> bytes = Build(headerOnly);
     bytes.resize(14 + 40);
     PutU32(bytes, kHeightAt, static_cast<std::uint32_t>(height));
-    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 24 + 31) / 32 * 4;
+    const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(width), 24);
     const std::uint64_t size = bytes.size() + stride * static_cast<std::uint64_t>(height);
     PutU32(bytes, 2, size > 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(size));
     WriteFile(fileName, bytes);
@@ -210,12 +205,10 @@ void WriteSparse24(const std::string& fileName, int width, int height, const TPi
     // Bottom-up: the picture's row y is the file's row height - 1 - y.
     std::fstream file(fileName, std::ios::binary | std::ios::in | std::ios::out);
     for (int y = 0; y < topLeft.height; ++y) {
-        std::vector<char> row;
+        std::vector<char> row(3 * static_cast<std::size_t>(topLeft.width));
         for (int x = 0; x < topLeft.width; ++x) {
-            const Colour c = topLeft.At(x, y);
-            row.push_back(static_cast<char>(Blue(c)));
-            row.push_back(static_cast<char>(Green(c)));
-            row.push_back(static_cast<char>(Red(c)));
+            WriteBgr(reinterpret_cast<std::uint8_t*>(&row[3 * static_cast<std::size_t>(x)]),
+                     topLeft.At(x, y));
         }
         file.seekp(
             static_cast<std::streamoff>(54 + stride * static_cast<std::uint64_t>(height - 1 - y)));

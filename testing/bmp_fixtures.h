@@ -37,20 +37,18 @@ inline std::vector<Colour> ManyColours(int count) {
     std::vector<Colour> colours;
     for (int i = 0; i < count; ++i) {
         const auto n = static_cast<Colour>(i);
-        colours.push_back((n * 37 + 11) % 256 | (n * 91 + 3) % 256 << 8 |
-                          (n * 53 + n / 256) % 256 << 16);
+        colours.push_back(ColourOf(static_cast<std::uint8_t>(n * 37 + 11),
+                                   static_cast<std::uint8_t>(n * 91 + 3),
+                                   static_cast<std::uint8_t>(n * 53 + n / 256)));
     }
     return colours;
 }
 
 // Whether every channel of `a` is within `tolerance` levels of the same channel of `b`.
 inline bool ChannelsWithin(Colour a, Colour b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int difference =
-            static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
-        if (difference > tolerance || difference < -tolerance) return false;
-    }
-    return true;
+    auto within = [tolerance](int x, int y) { return x - y <= tolerance && y - x <= tolerance; };
+    return within(RedOf(a), RedOf(b)) && within(GreenOf(a), GreenOf(b)) &&
+           within(BlueOf(a), BlueOf(b));
 }
 
 // What loading `fileName` says: the error's text, or "loaded".

@@ -35,16 +35,8 @@ struct TFrameBuffer {
     explicit TFrameBuffer(std::uint8_t fill = 0) { bytes.fill(fill); }
 
     TFrame Frame() { return bytes; }
-    Colour Pixel(int x, int y) const {
-        const std::uint8_t* p = &bytes[FrameOffset(x, y)];
-        return Colour{p[2]} | Colour{p[1]} << 8 | Colour{p[0]} << 16;
-    }
-    void SetPixel(int x, int y, Colour colour) {
-        std::uint8_t* p = &bytes[FrameOffset(x, y)];
-        p[0] = static_cast<std::uint8_t>(colour >> 16);
-        p[1] = static_cast<std::uint8_t>(colour >> 8);
-        p[2] = static_cast<std::uint8_t>(colour);
-    }
+    Colour Pixel(int x, int y) const { return ReadBgr(&bytes[FrameOffset(x, y)]); }
+    void SetPixel(int x, int y, Colour colour) { WriteBgr(&bytes[FrameOffset(x, y)], colour); }
     bool operator==(const TFrameBuffer&) const = default;
 
     std::array<std::uint8_t, kFrameBytes> bytes;

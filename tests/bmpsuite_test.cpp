@@ -80,7 +80,7 @@ std::string Mismatch(const TDecodedBmp& image, const TRgba& ref, int tolerance) 
         for (int x = 0; x < ref.width; ++x) {
             const std::uint8_t* p = &ref.rgba[static_cast<std::size_t>(y * ref.width + x) * 4];
             if (p[3] != 255) continue;
-            const Colour expected = Colour{p[0]} | Colour{p[1]} << 8 | Colour{p[2]} << 16;
+            const Colour expected = ColourOf(p[0], p[1], p[2]);
             const Colour got = image.pixels[static_cast<std::size_t>(y * ref.width + x)];
             if (!fixtures::ChannelsWithin(got, expected, tolerance)) {
                 std::ostringstream what;

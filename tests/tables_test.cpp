@@ -97,8 +97,8 @@ TEST_P(SampleHeightsTest, TakesTheRedChannelAndWhiteBeyondTheTexture) {
 
 // A texture whose red, green and blue all differ, so that a wrong channel shows.
 Colour Mixed(int x, int y) {
-    return static_cast<Colour>((x * 3 + y) & 0xFF) | static_cast<Colour>(x & 0xFF) << 8 |
-           static_cast<Colour>(y & 0xFF) << 16;
+    return ColourOf(static_cast<std::uint8_t>(x * 3 + y), static_cast<std::uint8_t>(x),
+                    static_cast<std::uint8_t>(y));
 }
 int MixedRed(int x, int y) { return (x * 3 + y) & 0xFF; }
 

@@ -28,9 +28,7 @@ int main(int argc, char** argv) {
             for (int y = 0; y < 256; ++y) {
                 for (int x = 0; x < 256; ++x) {
                     const tolmo::Colour c = animation.WorkBitmap.Pixel(x / 2, y / 2);
-                    for (const int shift : {0, 8, 16}) {
-                        rgb.push_back(static_cast<unsigned char>(c >> shift & 0xFF));
-                    }
+                    rgb.insert(rgb.end(), {tolmo::RedOf(c), tolmo::GreenOf(c), tolmo::BlueOf(c)});
                 }
             }
             char name[32];

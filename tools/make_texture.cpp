@@ -38,9 +38,9 @@ Colour RingColour(int x, int y) {
     const double angle = std::atan2(y - 63.5, x - 63.5) / (2 * std::numbers::pi) + 0.5;
     auto channel = [&](double offset) {
         const double v = 0.5 + 0.5 * std::cos(2 * std::numbers::pi * (angle - offset));
-        return static_cast<Colour>(std::lround(40 + 215 * v));
+        return static_cast<std::uint8_t>(std::lround(40 + 215 * v));
     };
-    return channel(0) | channel(1.0 / 3) << 8 | channel(2.0 / 3) << 16;
+    return tolmo::ColourOf(channel(0), channel(1.0 / 3), channel(2.0 / 3));
 }
 
 }  // namespace
@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             const bool ring = x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
-            const auto red = static_cast<Colour>(std::lround(Height(x, y)));
+            const auto red = static_cast<std::uint8_t>(std::lround(Height(x, y)));
             // Inside, green and blue only tint the texture; the relief is the red channel.
-            picture.pixels.push_back(ring ? RingColour(x, y) : red | (red / 2) << 8 | 0x30u << 16);
+            picture.pixels.push_back(ring ? RingColour(x, y) : tolmo::ColourOf(red, red / 2, 0x30));
         }
     }
     tolmo::bmp::WriteFile(argv[1], tolmo::bmp::Build(picture));
