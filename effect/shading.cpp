@@ -8,38 +8,39 @@ namespace {
 
 // The light's part of the lookups, for one frame. The light is the same for the whole frame,
 // so the offset-table lookups are done once per slope value rather than once per pixel; the
-// `across` entries already hold the start of their light-map row.
+// `across` entries already point at their light-map row.
 class TFrameLookups {
   public:
     explicit TFrameLookups(const TLightState& light) {
-        Fill(across_, light.LightX, kMapSize);
-        Fill(down_, light.LightY, 1);
+        const auto a = Lookups(light.LightX);
+        const auto b = Lookups(light.LightY);
+        for (std::size_t slope = 0; slope < kSlopes; ++slope) across_[slope] = LightMap[a[slope]];
+        down_ = b;
     }
 
     // The grey level of pixel i of a row whose slopes are acrossRow and downRow.
     std::uint8_t Grey(const std::uint16_t* acrossRow, const std::uint16_t* downRow, int i) const {
-        return (&LightMap[0][0])[across_[acrossRow[i]] + down_[downRow[i]]];
+        return across_[acrossRow[i]][down_[downRow[i]]];
     }
 
   private:
     static constexpr std::size_t kSlopes = TReliefSlopes::kMaxSlope + 1;
 
-    // out[slope] = OffsetTable[slope + offset] * scale. The light only leaves -2..130 if a
-    // caller sets it so; indexes past the offset table then read as 0 rather than past its ends.
-    template <class Entry>
-    static void Fill(std::array<Entry, kSlopes>& out, int offset, int scale) {
+    // OffsetTable[slope + offset] for every slope. The light only leaves -2..130 if a caller
+    // sets it so; indexes past the offset table then read as 0 rather than past its ends.
+    static std::array<std::uint8_t, kSlopes> Lookups(int offset) {
         const int first =
             std::clamp(TOffsetTable::kFirst - offset, 0, TReliefSlopes::kMaxSlope + 1);
         const int last =
             std::clamp(TOffsetTable::kLast - offset, first - 1, TReliefSlopes::kMaxSlope);
-        out.fill(0);
+        std::array<std::uint8_t, kSlopes> out{};
         for (int slope = first; slope <= last; ++slope) {
-            out[static_cast<std::size_t>(slope)] =
-                static_cast<Entry>(OffsetTable[slope + offset] * scale);
+            out[static_cast<std::size_t>(slope)] = OffsetTable[slope + offset];
         }
+        return out;
     }
 
-    std::array<std::uint16_t, kSlopes> across_;
+    std::array<const std::uint8_t*, kSlopes> across_;
     std::array<std::uint8_t, kSlopes> down_;
 };
 
