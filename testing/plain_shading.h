@@ -1,7 +1,9 @@
 #pragma once
 
 // The frame shading written as plainly as it can be, straight from its definition, into a
-// plain array: the shipped kernel must match it pixel for pixel, and is timed against it.
+// plain array: the shipped kernel must match it pixel for pixel, and is timed against it. It is
+// compiled on its own and called out of line, so that the timing is a plain kernel's, not one
+// inlined into the benchmark's loop.
 
 #include <array>
 #include <cstdint>
@@ -16,19 +18,7 @@ inline std::size_t FrameOffset(int x, int y) {
     return (static_cast<std::size_t>(y) * kMapSize + static_cast<std::size_t>(x)) * 3;
 }
 
-inline void ShadeFramePlain(TFrame frame, int lightX, int lightY) {
-    for (int y = 1; y <= 126; ++y) {
-        for (int x = 1; x <= 126; ++x) {
-            const auto gx = static_cast<std::uint8_t>(HeightMap[x + 1][y] - HeightMap[x - 1][y]);
-            const auto gy = static_cast<std::uint8_t>(HeightMap[x][y + 1] - HeightMap[x][y - 1]);
-            const std::uint8_t a = OffsetTable[gx + x + lightX];
-            const std::uint8_t b = OffsetTable[gy + y + lightY];
-            const std::uint8_t c = LightMap[a][b];
-            std::uint8_t* pixel = &frame[FrameOffset(x, y)];
-            pixel[0] = pixel[1] = pixel[2] = c;
-        }
-    }
-}
+void ShadeFramePlain(TFrame frame, int lightX, int lightY);
 
 // A 128 x 128 frame on its own, in the working image's layout, with a pixel query for checks.
 struct TFrameBuffer {
