@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QPushButton>
-#include <QWidget>
 #include <memory>
 
-#include "platform/image.h"
-
-class QCloseEvent;
-class QKeyEvent;
+#include "platform/controls.h"
+#include "platform/keys.h"
 
 namespace tolmo {
 
@@ -15,30 +11,31 @@ namespace tolmo {
 // when it finds it set.
 extern bool StopRequested;
 
-class TForm1 : public QWidget {
+class TForm1 : public TForm {
   public:
     TForm1();
     ~TForm1() override;
 
     TImage* Image1;
-    QPushButton* Button1;
+    TButton* Button1;
 
     // START: load the texture, build the tables, then animate until a key is pressed. A
     // START while animating starts the running animation over instead of nesting a second
     // one inside it.
-    void Button1Click(QObject* Sender);
-    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void Button1Click(TObject* Sender);
+    void FormKeyDown(TObject* Sender, TKey& Key, TShiftState Shift);
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The key table: the window keeps Tab, the arrows and Enter for itself, Space stops the
+    // animation and presses START when it is let go, every other key stops the animation.
+    bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
+    bool KeyUp(TKey key, TShiftState shift, bool repeat) override;
+    // A close while animating waits for the frame loop to end, which it does at once.
+    bool CloseQuery() override;
 
   private:
     struct TRunning;
 
     void RunFrameLoop(TRunning& running);
-    void ShowFocusCue();
-    bool HandleKey(QObject* sender, QKeyEvent* event);
 
     TRunning* running_ = nullptr;  // the animation whose frame loop is running, if any
     bool closePending_ = false;    // a close request that waits for the loop to end

@@ -18,7 +18,7 @@
 #include "app/form1.h"
 #include "app/start.h"
 #include "bench/bench_support.h"
-#include "platform/application.h"
+#include "platform/qt/native.h"
 #include "testing/bmp_builder.h"
 
 namespace tolmo {
@@ -36,19 +36,19 @@ double CpuSeconds() {
 // Records when Image1 paints a frame.
 class TPaintClock : public QObject {
   public:
-    explicit TPaintClock(TImage* image) : image_(image) {
-        image->installEventFilter(this);
+    explicit TPaintClock(TImageNative& image) : image_(image) {
+        image.installEventFilter(this);
         clock_.start();
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && image_->HasPicture())
+        if (event->type() == QEvent::Paint && image_.HasPicture())
             paints.push_back(clock_.nsecsElapsed());
         return false;
     }
     std::vector<qint64> paints;
 
   private:
-    TImage* image_;
+    TImageNative& image_;
     QElapsedTimer clock_;
 };
 
@@ -93,19 +93,19 @@ void BM_AnimateOnScreen(benchmark::State& state) {
     constexpr int kMeasureMs = 5000;
     for (auto _ : state) {
         TForm1 form;
-        form.show();
+        form.Show();
         QCoreApplication::processEvents();  // the window's first paints, before any frame
-        TPaintClock clock(form.Image1);
+        TPaintClock clock(form.Image1->Native());
         double cpuAtFirstFrame = 0;
         double cpuAtLastFrame = 0;
-        QTimer::singleShot(kMeasureMs, &form, [&] {
+        QTimer::singleShot(kMeasureMs, &form.Native(), [&] {
             cpuAtLastFrame = CpuSeconds();
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(form.Button1, &escape);
+            QApplication::sendEvent(&form.Button1->Native(), &escape);
         });
         // The first frame is painted about 100 ms after START; measure from there.
-        QTimer::singleShot(150, &form, [&] { cpuAtFirstFrame = CpuSeconds(); });
-        form.Button1->click();
+        QTimer::singleShot(150, &form.Native(), [&] { cpuAtFirstFrame = CpuSeconds(); });
+        form.Button1->Click();
 
         const auto& paints = clock.paints;
         if (paints.size() < 3) {
@@ -125,10 +125,12 @@ void BM_AnimateOnScreen(benchmark::State& state) {
 }
 
 // A minimal Qt program's painting, to compare the program's with: a widget that shows a
-// 128 x 128 image scaled to 256 x 256, a new one every 50 ms.
+// 128 x 128 image scaled to 256 x 256, a new one every 50 ms. It paints all of itself, so
+// nothing beneath it needs painting first.
 class TPlainPicture : public QWidget {
   public:
     explicit TPlainPicture(std::vector<QImage> frames) : frames_(std::move(frames)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
         resize(256, 256);
         connect(&timer_, &QTimer::timeout, this, [this] {
             next_ = (next_ + 1) % frames_.size();
@@ -160,10 +162,7 @@ std::vector<QImage> SampleFrames(int count) {
         QImage frame(128, 128, QImage::Format_RGB32);
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
-                const Colour c = animation.WorkBitmap.Pixel(x, y);
-                frame.setPixel(x, y,
-                               qRgb(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
-                                    static_cast<int>(c >> 16 & 0xFF)));
+                frame.setPixel(x, y, QtColour(animation.WorkBitmap.Pixel(x, y)));
             }
         }
         frames.push_back(frame);
@@ -234,15 +233,15 @@ void BM_PaintCostOnScreen(benchmark::State& state) {
         TPaintCost minimal;
         for (int round = 0; round < kRounds; ++round) {
             TForm1 form;
-            form.show();
+            form.Show();
             QCoreApplication::processEvents();
             program += MeasurePainting(
-                form.Image1, measureMs, [&] { form.Button1->click(); },
+                &form.Image1->Native(), measureMs, [&] { form.Button1->Click(); },
                 [&] {
                     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                    QApplication::sendEvent(form.Button1, &escape);
+                    QApplication::sendEvent(&form.Button1->Native(), &escape);
                 });
-            form.hide();
+            form.Native().hide();
 
             TPlainPicture plain(frames);
             plain.show();
@@ -274,11 +273,10 @@ void BM_SetPicture(benchmark::State& state) {
         MoveLight(animation.Light);
         frames.push_back(animation.WorkBitmap);
     }
-    TImage image;
-    image.resize(256, 256);
+    TForm1 form;
     std::size_t next = 0;
     for (auto _ : state) {
-        image.SetPicture(frames[next]);
+        form.Image1->SetPicture(frames[next]);
         next ^= 1;
     }
 }

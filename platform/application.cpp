@@ -1,58 +1,44 @@
-#include "platform/application.h"
+// What every platform's application object does alike; the rest is in the platform's folder.
 
-#include <QFileInfo>
-#include <QMessageBox>
-#include <QThread>
+#include "platform/application.h"
 
 namespace tolmo {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(const char* programPath) : programPath_(programPath) {
-    argv_ = {programPath_.data(), nullptr};
-    Application = this;
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+    if (mainForm_ == nullptr) mainForm_ = form.get();
+    forms_.push_back(std::move(form));
 }
-
-TApplication::~TApplication() {
-    forms_.clear();  // before the Qt application they belong to
-    qt_.reset();
-    if (Application == this) Application = nullptr;
-}
-
-void TApplication::Initialize() {
-    if (!qt_) qt_ = std::make_unique<QApplication>(argc_, argv_.data());
-    title_ = TitleFromProgramPath(QCoreApplication::applicationFilePath());
-    if (title_.isEmpty()) title_ = TitleFromProgramPath(QString::fromStdString(programPath_));
-    QApplication::setApplicationName(title_);
-}
-
-int TApplication::Run() {
-    if (mainForm_ == nullptr) return 0;
-    mainForm_->show();
-    return QApplication::exec();
-}
-
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TApplication::HandleException(const std::exception& error) {
-    QMessageBox box(QMessageBox::Critical, title_,
-                    WithClosingFullStop(QString::fromUtf8(error.what())), QMessageBox::Ok,
-                    mainForm_);
-    box.exec();
+    ShowErrorBox(WithClosingFullStop(error.what()));
 }
 
-QString TitleFromProgramPath(const QString& programPath) {
-    QString name = QFileInfo(programPath).fileName();
-    name = name.left(name.indexOf(QLatin1Char('.')));  // the whole name when there is none
-    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
-    return name;
+std::string TitleFromProgramPath(std::string_view programPath) {
+#ifdef _WIN32
+    constexpr std::string_view kSeparators = "/\\";
+#else
+    constexpr std::string_view kSeparators = "/";
+#endif
+    const std::size_t folderEnd = programPath.find_last_of(kSeparators);
+    std::string_view name =
+        folderEnd == std::string_view::npos ? programPath : programPath.substr(folderEnd + 1);
+    name = name.substr(0, name.find('.'));  // the whole name when there is none
+    if (name.empty()) return {};
+    // The first character, whole, however many bytes it takes in UTF-8.
+    std::size_t first = 1;
+    while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) {
+        ++first;
+    }
+    return std::string(name.substr(0, first)) + LowerCase(name.substr(first));
 }
 
-QString WithClosingFullStop(const QString& message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+std::string WithClosingFullStop(std::string message) {
+    // In UTF-8 every byte of a character beyond ASCII sorts after the full stop, as the
+    // character does.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
     return message;
 }
-
-void Sleep(unsigned milliseconds) { QThread::msleep(milliseconds); }
 
 }  // namespace tolmo

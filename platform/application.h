@@ -1,16 +1,22 @@
 #pragma once
 
-#include <QApplication>
-#include <QWidget>
+// The application object and the pause, as the form sees them, whatever the toolkit beneath.
+
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/controls.h"
 
 namespace tolmo {
 
-// The application object: owns the Qt application and the forms, runs the event loop and
-// shows the errors that reach a handler's boundary.
+class TApplicationNative;
+
+// Owns the toolkit's application and the forms, runs the event loop and shows the errors
+// that reach a handler's boundary.
 class TApplication {
   public:
     // argv[0] only: the program reads no command line.
@@ -20,31 +26,33 @@ class TApplication {
     TApplication& operator=(const TApplication&) = delete;
 
     void Initialize();
-    // Qt already gives the main window its own taskbar entry; nothing more to do.
-    void SetMainFormOnTaskBar(bool) {}
+    // The main window, not a hidden one of the application's, has the taskbar button.
+    void SetMainFormOnTaskBar(bool onTaskBar) { mainFormOnTaskBar_ = onTaskBar; }
+    bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
 
     // Creates a form; the first one created becomes the main form. The forms live as long
     // as the application object.
     template <class Form>
     void CreateForm(Form*& form) {
-        form = new Form();
-        forms_.emplace_back(form);
-        if (mainForm_ == nullptr) mainForm_ = form;
+        auto created = std::make_unique<Form>();
+        form = created.get();
+        AddForm(std::move(created));
     }
+    TForm* MainForm() const { return mainForm_; }
 
     // Shows the main form and dispatches events until it has been closed.
     int Run();
-
     // Dispatches every pending event and returns when none is left.
     void ProcessMessages();
 
     // The program file's name without its folder, cut at its first full stop, every letter
     // after the first in lower case.
-    const QString& Title() const { return title_; }
+    const std::string& Title() const { return title_; }
 
     // Shows the error in a message box with an error icon and the application's title.
     void HandleException(const std::exception& error);
-    // Runs a handler's body; an exception must not leave it, since Qt cannot carry one.
+    // Runs a handler's body; an exception must not leave it, since no toolkit carries one
+    // through its event dispatch.
     template <class Body>
     void Guard(Body&& body) noexcept {
         try {
@@ -56,25 +64,34 @@ class TApplication {
         }
     }
 
+    TApplicationNative& Native() { return *native_; }
+
   private:
+    void AddForm(std::unique_ptr<TForm> form);
+    // Where the platform finds the program file; argv[0] when it cannot tell.
+    std::string ProgramFile() const;
+    void ShowErrorBox(const std::string& text);
+
     std::string programPath_;
-    int argc_ = 1;
-    std::vector<char*> argv_;
-    std::unique_ptr<QApplication> qt_;
-    std::vector<std::unique_ptr<QWidget>> forms_;
-    QWidget* mainForm_ = nullptr;
-    QString title_;
+    std::string title_;
+    bool mainFormOnTaskBar_ = false;
+    std::unique_ptr<TApplicationNative> native_;
+    std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before the toolkit's application
+    TForm* mainForm_ = nullptr;
 };
 
 extern TApplication* Application;
 
-QString TitleFromProgramPath(const QString& programPath);
+// Suspends the thread.
+void Sleep(unsigned milliseconds);
+
+// The title rule, for a path in UTF-8.
+std::string TitleFromProgramPath(std::string_view programPath);
+// The platform's lower case of a text in UTF-8.
+std::string LowerCase(std::string_view text);
 
 // The text a message box shows: a full stop is added to a message whose last character
 // sorts after the full stop.
-QString WithClosingFullStop(const QString& message);
-
-// Suspends the thread.
-void Sleep(unsigned milliseconds);
+std::string WithClosingFullStop(std::string message);
 
 }  // namespace tolmo

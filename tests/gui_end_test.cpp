@@ -32,9 +32,9 @@ TEST_P(ProgramEnd, ClosingTheWindowEndsTheProgram) {
     int framesAtClose = -1;
     auto close = [&] {
         framesAtClose = Frames();
-        form_->close();
+        Window().close();
         // While animating, the window stays until the frame loop has ended.
-        EXPECT_EQ(form_->isVisible(), animating);
+        EXPECT_EQ(Window().isVisible(), animating);
     };
     if (animating) {
         At(0, [this] { ClickStart(); });
@@ -45,7 +45,7 @@ TEST_P(ProgramEnd, ClosingTheWindowEndsTheProgram) {
     EXPECT_TRUE(EventLoopEnds(fixtures::kWaitMs)) << "the program did not end";
     // The frame shaded before the close may still be painted; none is shaded after it.
     EXPECT_LE(Frames(), framesAtClose + 1) << "frames went on after the close";
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(Window().isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(IdleOrAnimating, ProgramEnd, ::testing::Bool(),

@@ -27,7 +27,7 @@
 #include "app/form1.h"
 #include "bitmap/bitmap.h"
 #include "effect/tables.h"
-#include "platform/application.h"
+#include "platform/qt/native.h"
 #include "testing/bmp_fixtures.h"
 #include "testing/plain_shading.h"
 
@@ -79,10 +79,7 @@ QImage ShownImage(const Picture& picture) {
     QImage image(2 * kMapSize, 2 * kMapSize, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const Colour c = picture.Pixel(x / 2, y / 2);
-            image.setPixel(x, y,
-                           qRgb(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
-                                static_cast<int>(c >> 16 & 0xFF)));
+            image.setPixel(x, y, QtColour(picture.Pixel(x / 2, y / 2)));
         }
     }
     return image;
@@ -159,17 +156,17 @@ inline std::vector<int> Sequence(int first, int count) {
 // paints, and the stack depth at which keys arrive.
 class TWatcher : public QObject {
   public:
-    explicit TWatcher(TForm1& form) : form_(form) {
-        form.Image1->installEventFilter(this);
-        form.Button1->installEventFilter(this);
+    explicit TWatcher(TForm1& form)
+        : image_(form.Image1->Native()), button_(form.Button1->Native()) {
+        image_.installEventFilter(this);
+        button_.installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == form_.Image1 && event->type() == QEvent::Paint &&
-            form_.Image1->HasPicture()) {
-            frames.push_back(form_.Image1->Picture());
-            screens.push_back(OnScreen(*form_.Image1));
+        if (watched == &image_ && event->type() == QEvent::Paint && image_.HasPicture()) {
+            frames.push_back(image_.Picture());
+            screens.push_back(OnScreen(image_));
         }
-        if (watched == form_.Button1 && event->type() == QEvent::KeyPress) {
+        if (watched == &button_ && event->type() == QEvent::KeyPress) {
             const auto depth = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
             shallowest = std::max(shallowest, depth);
             deepest = std::min(deepest, depth);
@@ -185,7 +182,8 @@ class TWatcher : public QObject {
     int enterPresses = 0;
 
   private:
-    TForm1& form_;
+    TImageNative& image_;
+    QPushButton& button_;
 };
 
 struct TBoxSeen {
@@ -206,10 +204,16 @@ class GuiTest : public ::testing::Test {
         std::filesystem::copy_file(kSample, dir_.File("t128_1.bmp"));
         StopRequested = false;
         form_ = std::make_unique<TForm1>();
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        form_->Button1->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        form_->Show();
+        QApplication::setActiveWindow(&Window());
+        Button().setFocus();
+        // An X server with no window manager gives no window the focus; keys are sent to
+        // START there, which has the window's focus.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+        } else {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        }
         watcher_ = std::make_unique<TWatcher>(*form_);
     }
     void TearDown() override {
@@ -219,10 +223,14 @@ class GuiTest : public ::testing::Test {
         deadline_.reset();
     }
 
+    TFormNative& Window() const { return form_->Native(); }
+    QPushButton& Button() const { return form_->Button1->Native(); }
+    TImageNative& Image() const { return form_->Image1->Native(); }
+
     // Runs `action` from the event loop once `frames` frames have been painted; while START's
     // frame loop runs, that is from inside its event processing.
     void AtFrame(int frames, std::function<void()> action) {
-        auto* poll = new QTimer(form_.get());
+        auto* poll = new QTimer(&Window());
         QObject::connect(poll, &QTimer::timeout, [this, poll, frames, action = std::move(action)] {
             if (Frames() < frames) return;
             poll->stop();
@@ -232,7 +240,7 @@ class GuiTest : public ::testing::Test {
     }
     // Runs `action` from the event loop after `ms`, whatever has happened by then.
     void At(int ms, std::function<void()> action) {
-        QTimer::singleShot(ms, form_.get(), std::move(action));
+        QTimer::singleShot(ms, &Window(), std::move(action));
     }
     // Lets the event loop run until `condition` holds; false if it never did.
     static bool WaitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
@@ -240,7 +248,7 @@ class GuiTest : public ::testing::Test {
     }
 
     QWidget* KeyTarget() const {
-        return QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
+        return QApplication::focusWidget() ? QApplication::focusWidget() : &Button();
     }
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         SendKey(QEvent::KeyPress, key, modifiers);
@@ -254,12 +262,12 @@ class GuiTest : public ::testing::Test {
         Press(key, modifiers);
         Release(key, modifiers);
     }
-    void ClickStart() { QTest::mouseClick(form_->Button1, Qt::LeftButton); }
+    void ClickStart() { QTest::mouseClick(&Button(), Qt::LeftButton); }
 
     // Closes any message box that opens, after `openMs`, noting what it showed. While it is
     // open a letter and Tab are typed into it, which must not reach the window.
     void WatchForBoxes(int openMs = 100) {
-        auto* poll = new QTimer(form_.get());
+        auto* poll = new QTimer(&Window());
         QObject::connect(poll, &QTimer::timeout, [this, openMs] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr || box->property("seen").toBool()) return;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that includes point the way the layers allow:
-#   effect/    base/ only, no Qt          bitmap/   base/ only, no Qt
-#   platform/  base/, bitmap/ and Qt      app/      any layer, never testing/ or tests/
-# and that nothing outside tests/ reaches into it.
+#   effect/    base/ only                 bitmap/   base/ only
+#   platform/  base/ and bitmap/          platform/qt/  those, platform/ and Qt
+#   app/       any layer but a platform's own folder, never testing/ or tests/
+# that only platform/qt/ includes a toolkit (bitmap/'s file source the Windows API), and that
+# nothing outside tests/ reaches into it.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -16,21 +18,31 @@ allowed() {
     done < <(grep -HnE '^#include "' "$folder"/*.h "$folder"/*.cpp 2>/dev/null |
                  grep -vE "#include \"($pattern)/")
 }
-no_qt() {
+# A toolkit's header: Qt's, or the Windows API's.
+no_toolkit() {
     local folder=$1 line
     while IFS= read -r line; do
-        echo "Qt in $folder/: $line"
+        echo "toolkit in $folder/: $line"
         failed=1
-    done < <(grep -HnE '^#include <Q' "$folder"/*.h "$folder"/*.cpp 2>/dev/null)
+    done < <(grep -HnE '^#include <(Q|qt|windows\.h|winuser\.h)' "$folder"/*.h "$folder"/*.cpp \
+                 2>/dev/null)
 }
 
 allowed effect 'base|effect'
 allowed bitmap 'base|bitmap'
 allowed platform 'base|bitmap|platform'
+allowed platform/qt 'base|bitmap|platform'
 allowed app 'base|effect|bitmap|platform|app'
-no_qt effect
-no_qt bitmap
-no_qt base
+while IFS= read -r line; do
+    echo "a platform's own part in app/: $line"
+    failed=1
+done < <(grep -HnE '^#include "platform/[^"]*/' app/*.h app/*.cpp 2>/dev/null)
+for folder in effect base platform app; do no_toolkit "$folder"; done
+# The file source reads files with the system's own calls, the Windows API's on Windows.
+while IFS= read -r line; do
+    echo "Qt in bitmap/: $line"
+    failed=1
+done < <(grep -HnE '^#include <Q' bitmap/*.h bitmap/*.cpp 2>/dev/null)
 
 while IFS= read -r line; do
     echo "reaches into tests/: $line"

@@ -1,0 +1,32 @@
+#include "platform/qt/native.h"
+
+namespace tolmo {
+
+TButtonNative::TButtonNative(TButton& button, TFormNative& window) : QPushButton(&window) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [&button] { button.Click(); });
+    // The window's focus goes to its first button.
+    if (window.focusProxy() == nullptr) window.setFocusProxy(this);
+    window.WatchKeys(this);
+}
+
+TButton::TButton(TForm& owner) : native_(std::make_unique<TButtonNative>(*this, owner.Native())) {}
+TButton::~TButton() = default;
+
+void TButton::SetCaption(const std::string& caption) {
+    native_->setText(QString::fromStdString(caption));
+}
+void TButton::SetBounds(TBounds bounds) {
+    native_->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+TBounds TButton::Bounds() const {
+    const QRect r = native_->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+void TButton::SetFocus() { native_->setFocus(); }
+bool TButton::Focused() const { return native_->hasFocus(); }
+void TButton::SetDown(bool down) { native_->setDown(down); }
+bool TButton::Down() const { return native_->isDown(); }
+
+}  // namespace tolmo
