@@ -1,5 +1,7 @@
 #include "testing/plain_shading.h"
 
+#include "bitmap/bitmap.h"
+
 namespace tolmo::fixtures {
 
 void ShadeFramePlain(TFrame frame, int lightX, int lightY) {
@@ -14,6 +16,29 @@ void ShadeFramePlain(TFrame frame, int lightX, int lightY) {
             pixel[0] = pixel[1] = pixel[2] = c;
         }
     }
+}
+
+std::vector<TFrameBuffer> PlainFrames(const std::string& file, int count) {
+    TBitmap texture;
+    texture.LoadFromFile(file);
+    SampleHeights(texture);
+    BuildLightMap();
+    BuildOffsetTable();
+    TFrameBuffer frame;
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            const bool inside = x < texture.Width() && y < texture.Height();
+            frame.SetPixel(x, y, inside ? texture.Pixel(x, y) : 0xFFFFFF);
+        }
+    }
+    std::vector<TFrameBuffer> frames;
+    TLightState light;
+    for (int i = 0; i < count; ++i) {
+        ShadeFramePlain(frame.Frame(), light.LightX, light.LightY);
+        frames.push_back(frame);
+        MoveLight(light);
+    }
+    return frames;
 }
 
 }  // namespace tolmo::fixtures

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/colour.h"
 #include "effect/shading.h"
@@ -31,5 +33,10 @@ struct TFrameBuffer {
 
     std::array<std::uint8_t, kFrameBytes> bytes;
 };
+
+// The frames a START on `file` should show, worked out here rather than by the program's own
+// preparation: the texture's top-left 128 x 128 pixels, white where it is smaller, shaded by
+// the plain kernel.
+std::vector<TFrameBuffer> PlainFrames(const std::string& file, int count);
 
 }  // namespace tolmo::fixtures

@@ -22,32 +22,6 @@ using fixtures::TFrameBuffer;
 
 const std::filesystem::path kSample = TOLMO_SAMPLE_TEXTURE;
 
-// The frames a START on `file` should show, worked out here rather than by the program's own
-// preparation: the texture's top-left 128 x 128 pixels, white where it is smaller, shaded by
-// the plain kernel.
-std::vector<TFrameBuffer> ExpectedFrames(const std::string& file, int count) {
-    TBitmap texture;
-    texture.LoadFromFile(file);
-    SampleHeights(texture);
-    BuildLightMap();
-    BuildOffsetTable();
-    TFrameBuffer frame;
-    for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) {
-            const bool inside = x < texture.Width() && y < texture.Height();
-            frame.SetPixel(x, y, inside ? texture.Pixel(x, y) : 0xFFFFFF);
-        }
-    }
-    std::vector<TFrameBuffer> frames;
-    TLightState light;
-    for (int i = 0; i < count; ++i) {
-        fixtures::ShadeFramePlain(frame.Frame(), light.LightX, light.LightY);
-        frames.push_back(frame);
-        MoveLight(light);
-    }
-    return frames;
-}
-
 std::vector<int> Sequence(int first, int count) {
     std::vector<int> numbers;
     for (int i = 0; i < count; ++i) numbers.push_back(first + i);
@@ -98,7 +72,7 @@ class FormTest : public ::testing::Test {
 
     // The index of the expected frame each shown frame is, -1 where it is none of them.
     std::vector<int> ShownFrameNumbers(int expectedCount = 200) const {
-        const auto expected = ExpectedFrames("t128_1.bmp", expectedCount);
+        const auto expected = fixtures::PlainFrames("t128_1.bmp", expectedCount);
         std::vector<int> numbers;
         for (const TBitmap& shown : form_->Image1->Native().pictures) {
             const auto found = std::find_if(expected.begin(), expected.end(), [&](const auto& e) {

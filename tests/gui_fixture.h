@@ -85,29 +85,10 @@ QImage ShownImage(const Picture& picture) {
     return image;
 }
 
-// The frames a START on `file` should show, worked out here rather than by the program's
-// own preparation: the texture's top-left 128 x 128 pixels, white where it is smaller, shaded
-// by the plain kernel and shown at twice the size.
+// The frames a START on `file` should show, as the picture control shows them.
 inline std::vector<QImage> ExpectedFrames(const std::string& file, int count) {
-    TBitmap texture;
-    texture.LoadFromFile(file);
-    SampleHeights(texture);
-    BuildLightMap();
-    BuildOffsetTable();
-    TFrameBuffer frame;
-    for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) {
-            const bool inside = x < texture.Width() && y < texture.Height();
-            frame.SetPixel(x, y, inside ? texture.Pixel(x, y) : 0xFFFFFF);
-        }
-    }
     std::vector<QImage> frames;
-    TLightState light;
-    for (int i = 0; i < count; ++i) {
-        ShadeFramePlain(frame.Frame(), light.LightX, light.LightY);
-        frames.push_back(ShownImage(frame));
-        MoveLight(light);
-    }
+    for (const TFrameBuffer& frame : PlainFrames(file, count)) frames.push_back(ShownImage(frame));
     return frames;
 }
 
