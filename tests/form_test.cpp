@@ -233,8 +233,9 @@ struct TKeyEvent {
 struct TSequenceCase {
     const char* name;
     std::vector<TKeyEvent> events;
-    int starts;          // how many times START runs
-    bool stopRequested;  // when it never runs
+    int starts;           // how many times START runs
+    int startsBeforeEnd;  // of those, how many before the last event
+    bool stopRequested;   // when it never runs
 };
 void PrintTo(const TSequenceCase& c, std::ostream* out) { *out << c.name; }
 
@@ -242,15 +243,21 @@ class KeySequence : public FormTest, public ::testing::WithParamInterface<TSeque
 
 TEST_P(KeySequence, StartsAsOftenAsTheKeysPressIt) {
     const TSequenceCase& c = GetParam();
+    auto starts = [this] {
+        const std::vector<int> shown = ShownFrameNumbers();
+        return static_cast<int>(std::count(shown.begin(), shown.end(), 0));
+    };
+    int startsBeforeEnd = 0;
     for (const TKeyEvent& e : c.events) {
+        startsBeforeEnd = starts();
         StopAtFrame(Frames() + 2);
         e.down ? Down(e.key, e.shift, e.repeat) : Up(e.key, e.shift, e.repeat);
         Application->ProcessMessages();
         Events().triggers.clear();
         EXPECT_TRUE(e.down || e.repeat || !form_->Button1->Down()) << "START still looks pressed";
     }
-    const std::vector<int> shown = ShownFrameNumbers();
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0), c.starts);
+    EXPECT_EQ(starts(), c.starts);
+    EXPECT_EQ(startsBeforeEnd, c.startsBeforeEnd);
     if (c.starts == 0) {
         EXPECT_EQ(StopRequested, c.stopRequested);
     }
@@ -265,34 +272,40 @@ constexpr TKeyEvent RepeatedRelease(TKey key) { return {false, key, {}, true}; }
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, KeySequence,
     ::testing::Values(
-        TSequenceCase{"SpacePressedAndLetGo", {Press(vkSpace), Release(vkSpace)}, 1, false},
+        TSequenceCase{"SpacePressedAndLetGo", {Press(vkSpace), Release(vkSpace)}, 1, 0, false},
         TSequenceCase{"SpaceHeld",
                       {Press(vkSpace), Repeat(vkSpace), Repeat(vkSpace), Release(vkSpace)},
                       1,
+                      0,
                       false},
         TSequenceCase{"SpaceHeldWithRepeatedReleases",
                       {Press(vkSpace), RepeatedRelease(vkSpace), Repeat(vkSpace),
                        RepeatedRelease(vkSpace), Repeat(vkSpace), Release(vkSpace)},
                       1,
+                      0,
                       false},
-        TSequenceCase{"SpaceLetGoWithoutAPress", {Release(vkSpace)}, 0, false},
-        TSequenceCase{"SpaceHeldAlone", {Press(vkSpace), Repeat(vkSpace)}, 0, true},
+        TSequenceCase{"SpaceLetGoWithoutAPress", {Release(vkSpace)}, 0, 0, false},
+        TSequenceCase{"SpaceHeldAlone", {Press(vkSpace), Repeat(vkSpace)}, 0, 0, true},
         TSequenceCase{"EnterHeld",
                       {Press(vkReturn), Repeat(vkReturn), Repeat(vkReturn), Release(vkReturn)},
+                      3,
                       3,
                       false},
         TSequenceCase{"CtrlRightHeld",
                       {Press(vkControl, kCtrl), Press(vkRight, kCtrl), Repeat(vkRight, kCtrl),
                        Release(vkRight, kCtrl)},
                       0,
+                      0,
                       true},
         TSequenceCase{"CtrlHeldThenRightArrow",
                       {Press(vkRight, kCtrl), Repeat(vkRight, kCtrl), Release(vkRight, kCtrl)},
+                      0,
                       0,
                       false},
         TSequenceCase{"ShiftTab",
                       {Press(vkShift, kShift), Press(vkTab, kShift), Release(vkTab, kShift),
                        Release(vkShift)},
+                      0,
                       0,
                       true}),
     [](const auto& tested) { return std::string(tested.param.name); });
