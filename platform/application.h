@@ -26,9 +26,9 @@ class TApplication {
     TApplication& operator=(const TApplication&) = delete;
 
     void Initialize();
-    // The main window, not a hidden one of the application's, has the taskbar button.
-    void SetMainFormOnTaskBar(bool onTaskBar) { mainFormOnTaskBar_ = onTaskBar; }
-    bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
+    // The main window, not a hidden one of the application's, has the taskbar button; the
+    // platforms here give every top-level window its own, so there is nothing more to do.
+    void SetMainFormOnTaskBar(bool) {}
 
     // Creates a form; the first one created becomes the main form. The forms live as long
     // as the application object.
@@ -74,7 +74,6 @@ class TApplication {
 
     std::string programPath_;
     std::string title_;
-    bool mainFormOnTaskBar_ = false;
     std::unique_ptr<TApplicationNative> native_;
     std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before the toolkit's application
     TForm* mainForm_ = nullptr;

@@ -22,9 +22,7 @@ std::string TApplication::ProgramFile() const { return programPath_; }
 int TApplication::Run() {
     if (mainForm_ == nullptr) return 0;
     mainForm_->Show();
-    native_->running = true;
     while (mainForm_->Visible() && !native_->pending.empty()) ProcessMessages();
-    native_->running = false;
     return 0;
 }
 

@@ -32,7 +32,6 @@ class TApplicationNative {
     std::vector<TErrorBox> boxes;
     int frames = 0;  // pictures handed to the picture controls
     int pauses = 0;
-    bool running = false;  // inside Run
 };
 
 class TFormNative {

@@ -11,7 +11,6 @@
 #include <QWindow>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -30,14 +29,6 @@ using fixtures::kSample;
 using fixtures::OnScreen;
 using fixtures::Sequence;
 using fixtures::ShownImage;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 TEST_F(GuiTest, WindowHasItsStoredLayoutAndKeepsItWhenResized) {
     EXPECT_EQ(Window().windowTitle(), "Tolmo");

@@ -35,12 +35,8 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-TApplicationNative::TApplicationNative(const std::string& path) : programPath(path) {
-    argv = {programPath.data(), nullptr};
-}
-
 TApplication::TApplication(const char* programPath)
-    : programPath_(programPath), native_(std::make_unique<TApplicationNative>(programPath)) {
+    : programPath_(programPath), native_(std::make_unique<TApplicationNative>(programPath_)) {
     Application = this;
 }
 

@@ -17,13 +17,8 @@ TButton::~TButton() = default;
 void TButton::SetCaption(const std::string& caption) {
     native_->setText(QString::fromStdString(caption));
 }
-void TButton::SetBounds(TBounds bounds) {
-    native_->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
-}
-TBounds TButton::Bounds() const {
-    const QRect r = native_->geometry();
-    return {r.x(), r.y(), r.width(), r.height()};
-}
+void TButton::SetBounds(TBounds bounds) { Place(*native_, bounds); }
+TBounds TButton::Bounds() const { return BoundsOf(*native_); }
 void TButton::SetFocus() { native_->setFocus(); }
 bool TButton::Focused() const { return native_->hasFocus(); }
 void TButton::SetDown(bool down) { native_->setDown(down); }

@@ -115,6 +115,14 @@ void TFormNative::closeEvent(QCloseEvent* event) {
     event->setAccepted(close);
 }
 
+void Place(QWidget& widget, TBounds bounds) {
+    widget.setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+TBounds BoundsOf(const QWidget& widget) {
+    const QRect r = widget.geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
 TForm::TForm() : native_(std::make_unique<TFormNative>(*this)) {}
 
 TForm::~TForm() = default;

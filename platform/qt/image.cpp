@@ -107,13 +107,8 @@ void TImageNative::paintEvent(QPaintEvent*) {
 TImage::TImage(TForm& owner) : native_(std::make_unique<TImageNative>(&owner.Native())) {}
 TImage::~TImage() = default;
 
-void TImage::SetBounds(TBounds bounds) {
-    native_->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
-}
-TBounds TImage::Bounds() const {
-    const QRect r = native_->geometry();
-    return {r.x(), r.y(), r.width(), r.height()};
-}
+void TImage::SetBounds(TBounds bounds) { Place(*native_, bounds); }
+TBounds TImage::Bounds() const { return BoundsOf(*native_); }
 void TImage::SetPicture(const TBitmap& bitmap) { native_->SetPicture(bitmap); }
 bool TImage::HasPicture() const { return native_->HasPicture(); }
 

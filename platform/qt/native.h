@@ -18,9 +18,9 @@ namespace tolmo {
 
 class TApplicationNative {
   public:
-    explicit TApplicationNative(const std::string& programPath);
+    // Qt keeps argv for as long as it runs: it points at the application object's own path.
+    explicit TApplicationNative(std::string& programPath) : argv{programPath.data(), nullptr} {}
 
-    std::string programPath;
     int argc = 1;
     std::vector<char*> argv;
     std::unique_ptr<QApplication> qt;
@@ -79,6 +79,10 @@ class TImageNative : public QWidget {
     std::vector<std::uint8_t> bgr_;  // the bitmap's rows as last handed over, to compare with
     QImage shown_;
 };
+
+// A control's bounds as its widget's geometry, and back.
+void Place(QWidget& widget, TBounds bounds);
+TBounds BoundsOf(const QWidget& widget);
 
 // A Qt key event's key and modifiers as the form sees them.
 TKey KeyFromQt(int qtKey);
