@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks that includes point the way the layers allow:
 #   effect/    base/ only                 bitmap/   base/ only
-#   platform/  base/ and bitmap/          platform/qt/  those, platform/ and Qt
+#   platform/  base/ and bitmap/          platform/qt/, platform/win32/  those, platform/ and
+#                                                        their toolkit (Qt, the Win32 API)
 #   app/       any layer but a platform's own folder, never testing/ or tests/
-# that only platform/qt/ includes a toolkit (bitmap/'s file source the Windows API), and that
-# nothing outside tests/ reaches into it.
+# that only the platforms' folders include a toolkit (bitmap/'s file source the Windows API),
+# and that nothing outside tests/ reaches into it.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -32,12 +33,22 @@ allowed effect 'base|effect'
 allowed bitmap 'base|bitmap'
 allowed platform 'base|bitmap|platform'
 allowed platform/qt 'base|bitmap|platform'
+allowed platform/win32 'base|bitmap|platform'
 allowed app 'base|effect|bitmap|platform|app'
 while IFS= read -r line; do
     echo "a platform's own part in app/: $line"
     failed=1
 done < <(grep -HnE '^#include "platform/[^"]*/' app/*.h app/*.cpp 2>/dev/null)
 for folder in effect base platform app; do no_toolkit "$folder"; done
+# Each platform keeps to its own toolkit.
+while IFS= read -r line; do
+    echo "the Windows API in platform/qt/: $line"
+    failed=1
+done < <(grep -HnE '^#include <(windows\.h|winuser\.h)' platform/qt/*.h platform/qt/*.cpp 2>/dev/null)
+while IFS= read -r line; do
+    echo "Qt in platform/win32/: $line"
+    failed=1
+done < <(grep -HnE '^#include <(Q|qt)' platform/win32/*.h platform/win32/*.cpp 2>/dev/null)
 # The file source reads files with the system's own calls, the Windows API's on Windows.
 while IFS= read -r line; do
     echo "Qt in bitmap/: $line"

@@ -1,0 +1,95 @@
+#include "bitmap/byte_source.h"
+#include "platform/win32/native.h"
+
+namespace tolmo {
+
+TImageNative::TImageNative(TFormNative& window) : owner_(window) {
+    window_ = CreateWindowExW(0, kPictureClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                              window.Handle(), nullptr, Application->Native().instance, this);
+    if (window_ == nullptr) {
+        throw std::runtime_error("Cannot create the picture. " + SystemErrorText(GetLastError()));
+    }
+}
+
+TImageNative::~TImageNative() {
+    if (IsWindow(window_)) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+}
+
+void TImageNative::SetPicture(const TBitmap& bitmap) {
+    width_ = bitmap.KeptWidth();
+    height_ = bitmap.KeptHeight();
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    std::uint32_t* out = pixels_.data();
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* in = bitmap.ScanLine(y);
+        for (int x = 0; x < width_; ++x, in += 3) {
+            const Colour colour = ReadBgr(in);
+            *out++ = std::uint32_t{RedOf(colour)} << 16 | std::uint32_t{GreenOf(colour)} << 8 |
+                     BlueOf(colour);
+        }
+    }
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void TImageNative::Paint(HDC dc) const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (!HasPicture()) {  // the window's colour until the first picture
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    // Stretched over the control, every pixel repeated, never smoothed.
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, width_, height_, pixels_.data(),
+                  &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+LRESULT CALLBACK TImageNative::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<TImageNative*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    const auto* self =
+        reinterpret_cast<const TImageNative*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr) {
+        switch (message) {
+            case WM_ERASEBKGND:
+                return 1;  // the paint covers it all
+            case WM_PAINT: {
+                PAINTSTRUCT paint{};
+                HDC dc = BeginPaint(window, &paint);
+                self->Paint(dc);
+                EndPaint(window, &paint);
+                return 0;
+            }
+            case WM_PRINTCLIENT:
+                self->Paint(reinterpret_cast<HDC>(wParam));
+                return 0;
+            default:
+                break;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TImage::TImage(TForm& owner) : native_(std::make_unique<TImageNative>(owner.Native())) {}
+TImage::~TImage() = default;
+
+void TImage::SetBounds(TBounds bounds) { native_->Window().Place(native_->Handle(), bounds); }
+TBounds TImage::Bounds() const { return native_->Window().BoundsOf(native_->Handle()); }
+void TImage::SetPicture(const TBitmap& bitmap) { native_->SetPicture(bitmap); }
+bool TImage::HasPicture() const { return native_->HasPicture(); }
+
+}  // namespace tolmo

@@ -1,0 +1,573 @@
+// The program on its Win32 platform, on a real display: the window as the form builds it, the
+// frames it paints, read back from the screen, and the keyboard as the system delivers it
+// (SendInput). The first tests run the form in this process; the last ones run tolmo.exe
+// itself and look at its windows from outside, as a user's tools would.
+//
+// An event loop runs the whole time, the test's own, the frame loop's or a message box's, so
+// the test's steps run from a timer that every one of them dispatches: each step waits for a
+// condition, and a deadline ends a test that never meets it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "bitmap/byte_source.h"
+#include "platform/win32/native.h"
+#include "testing/bmp_builder.h"
+#include "testing/bmp_fixtures.h"
+#include "testing/plain_shading.h"
+
+namespace tolmo {
+namespace {
+
+using fixtures::TTempDir;
+using TPicture = std::vector<std::uint32_t>;  // 0x00RRGGBB, top row first
+
+constexpr auto kDeadline = std::chrono::seconds(60);
+
+std::filesystem::path SampleTexture() { return TOLMO_SAMPLE_TEXTURE; }
+
+// What `control` shows on the screen, `width` x `height` pixels from its top-left corner: read
+// through its own window when it is this process's, through the whole screen otherwise.
+TPicture OnScreen(HWND control, int width, int height) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(control, &process);
+    const bool own = process == GetCurrentProcessId();
+    POINT corner{0, 0};
+    if (!own) ClientToScreen(control, &corner);
+    HDC screen = GetDC(own ? control : nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, corner.x, corner.y, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    TPicture picture(pixels, pixels + static_cast<std::size_t>(width) * height);
+    for (std::uint32_t& pixel : picture) pixel &= 0xFFFFFF;
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(own ? control : nullptr, screen);
+    return picture;
+}
+
+// The frames a START on the sample texture shows, every pixel a 2 x 2 block.
+const std::vector<TPicture>& ExpectedFrames() {
+    static const std::vector<TPicture> frames = [] {
+        std::vector<TPicture> shown;
+        for (const auto& frame : fixtures::PlainFrames(SampleTexture().string(), 40)) {
+            TPicture picture(4 * kMapSize * kMapSize);
+            for (int y = 0; y < 2 * kMapSize; ++y) {
+                for (int x = 0; x < 2 * kMapSize; ++x) {
+                    const Colour c = frame.Pixel(x / 2, y / 2);
+                    picture[static_cast<std::size_t>(y) * 2 * kMapSize + x] =
+                        std::uint32_t{RedOf(c)} << 16 | std::uint32_t{GreenOf(c)} << 8 | BlueOf(c);
+                }
+            }
+            shown.push_back(std::move(picture));
+        }
+        return shown;
+    }();
+    return frames;
+}
+
+// The number of the expected frame a picture is, or -1.
+int FrameNumber(const TPicture& picture) {
+    const auto& frames = ExpectedFrames();
+    const auto found = std::find(frames.begin(), frames.end(), picture);
+    return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
+}
+
+// Real key strokes, as the keyboard gives them: to the window that has the focus.
+struct TStroke {
+    WORD key;
+    bool up;
+};
+void Type(std::initializer_list<TStroke> strokes) {
+    std::vector<INPUT> inputs;
+    for (const TStroke& stroke : strokes) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = stroke.key;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(stroke.key, MAPVK_VK_TO_VSC));
+        const bool extended = (stroke.key >= VK_PRIOR && stroke.key <= VK_DOWN) ||
+                              stroke.key == VK_INSERT || stroke.key == VK_DELETE;
+        input.ki.dwFlags =
+            (stroke.up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+// A key pressed and let go with `held` down around it.
+void Press(WORD key, const std::vector<WORD>& held = {}) {
+    for (WORD modifier : held) Type({{modifier, false}});
+    Type({{key, false}, {key, true}});
+    for (auto it = held.rbegin(); it != held.rend(); ++it) Type({{*it, true}});
+}
+
+// The test's steps, run in turn from a timer that every event loop of this thread dispatches.
+// A step returns true once it is done; the next runs at the following tick.
+class TScript {
+  public:
+    using TStep = std::function<bool()>;
+
+    TScript& Then(TStep step) {
+        steps_.push_back(std::move(step));
+        return *this;
+    }
+    // Runs every step; false when the deadline came first. `unwind` ends whatever loop the
+    // program is in when that happens.
+    bool Run(const std::function<void()>& unwind) {
+        current_ = this;
+        deadline_ = std::chrono::steady_clock::now() + kDeadline;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 1, &Tick);
+        while (next_ < steps_.size() && !late_) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            Application->ProcessMessages();
+        }
+        if (late_) unwind();
+        KillTimer(nullptr, timer);
+        current_ = nullptr;
+        return !late_;
+    }
+    std::size_t StepsDone() const { return next_; }
+
+  private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        TScript* self = current_;
+        if (self == nullptr || self->running_ || self->next_ >= self->steps_.size()) return;
+        if (std::chrono::steady_clock::now() > self->deadline_) {
+            self->late_ = true;
+            StopRequested = true;  // out of a frame loop
+            return;
+        }
+        self->running_ = true;
+        if (self->steps_[self->next_]()) ++self->next_;
+        self->running_ = false;
+    }
+
+    static inline TScript* current_ = nullptr;
+    std::vector<TStep> steps_;
+    std::size_t next_ = 0;
+    bool running_ = false;
+    bool late_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+std::string TextOf(HWND window) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return Utf8FromWide(text);
+}
+// A message box's title and text, as its own controls hold them.
+std::string BoxText(HWND box) { return TextOf(GetDlgItem(box, 0xFFFF)); }
+
+// The form in this process, its paints watched: each picture the picture control paints is
+// read back from the screen.
+class Win32Gui : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::copy_file(SampleTexture(), dir_.Path() / "t128_1.bmp");
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.Path());
+        app_ = std::make_unique<TApplication>("tolmo.exe");
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        image_ = Form1->Image1->Native().Handle();
+        watched_ = this;
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(image_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Watch)));
+        Form1->Show();
+        SetForegroundWindow(Form1->Native().Handle());
+    }
+    void TearDown() override {
+        watched_ = nullptr;
+        app_.reset();
+        // What the closed main window left for the event loop.
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        std::filesystem::current_path(previous_);
+    }
+
+    // Runs the script; the animation is stopped if the deadline comes first.
+    void Run(TScript& script) {
+        ASSERT_TRUE(script.Run([] { StopRequested = true; }))
+            << "timed out at step " << script.StepsDone();
+    }
+
+    int Paints() const { return static_cast<int>(painted_.size()); }
+    // Which expected frame each paint showed, -1 for none of them.
+    std::vector<int> PaintedFrameNumbers(int from = 0) const {
+        return {painted_.begin() + from, painted_.end()};
+    }
+    HWND Form() const { return Form1->Native().Handle(); }
+    HWND Button() const { return Form1->Button1->Native().Handle(); }
+
+    // A step: waits until `count` more pictures have been painted than when it first ran.
+    TScript::TStep PaintsMore(int count) {
+        auto start = std::make_shared<int>(-1);
+        return [this, start, count] {
+            if (*start < 0) *start = Paints();
+            return Paints() >= *start + count;
+        };
+    }
+
+    TTempDir dir_;
+    std::unique_ptr<TApplication> app_;
+    std::vector<int> painted_;
+
+  private:
+    static LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        const LRESULT result = CallWindowProcW(original_, window, message, wParam, lParam);
+        if (message == WM_PAINT && watched_ != nullptr && Form1->Image1->HasPicture()) {
+            RECT client{};
+            GetClientRect(window, &client);
+            watched_->painted_.push_back(
+                FrameNumber(OnScreen(window, client.right, client.bottom)));
+        }
+        return result;
+    }
+
+    static inline Win32Gui* watched_ = nullptr;
+    static inline WNDPROC original_ = nullptr;
+    std::filesystem::path previous_;
+    HWND image_ = nullptr;
+};
+
+TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
+    const TFormNative& window = Form1->Native();
+    // At 96 dots per inch the form's text is 13 pixels high and nothing is scaled.
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (dpi == 96) {
+        EXPECT_EQ(window.TextHeight(), 13);
+    }
+    auto scaled = [&](int pixels) { return window.Scaled(pixels); };
+
+    EXPECT_EQ(TextOf(Form()), "Tolmo");
+    RECT client{};
+    GetClientRect(Form(), &client);
+    EXPECT_EQ(client.right, scaled(341));
+    EXPECT_EQ(client.bottom, scaled(258));
+    const LONG_PTR style = GetWindowLongPtrW(Form(), GWL_STYLE);
+    EXPECT_TRUE((style & WS_THICKFRAME) && (style & WS_MAXIMIZEBOX) && (style & WS_SYSMENU));
+    EXPECT_TRUE(GetWindowLongPtrW(Form(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_EQ(GetWindow(Form(), GW_OWNER), nullptr) << "the window owns its taskbar button";
+
+    auto placed = [&](HWND control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(HWND_DESKTOP, Form(), reinterpret_cast<POINT*>(&r), 2);
+        return TBounds{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    };
+    EXPECT_EQ(placed(Form1->Image1->Native().Handle()), (TBounds{0, 0, scaled(256), scaled(256)}));
+    EXPECT_EQ(placed(Button()), (TBounds{scaled(262), scaled(8), scaled(75), scaled(25)}));
+    EXPECT_EQ(TextOf(Button()), "START");
+
+    // The button's text in the form's font: Tahoma, 8 points.
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Button(), WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    EXPECT_EQ(std::wstring(font.lfFaceName), L"Tahoma");
+    EXPECT_EQ(font.lfHeight, -MulDiv(8, dpi, 72));
+
+    TScript script;
+    script.Then([&] { return GetFocus() == Button(); });
+    Run(script);
+    // Until the first frame the picture area shows the window's colour.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const std::uint32_t faceRgb = std::uint32_t{GetRValue(face)} << 16 |
+                                  std::uint32_t{GetGValue(face)} << 8 | GetBValue(face);
+    const TPicture shown = OnScreen(Form1->Image1->Native().Handle(), scaled(256), scaled(256));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), faceRgb), static_cast<long>(shown.size()));
+}
+
+TEST_F(Win32Gui, StartPaintsThePlainKernelsFramesUntilAKey) {
+    int paintsAtStop = 0;
+    TScript script;
+    script.Then([] { return GetFocus() != nullptr; })
+        .Then([] {
+            Press(VK_RETURN);
+            return true;
+        })
+        .Then(PaintsMore(6))
+        .Then([&] {
+            Press(VK_ESCAPE);
+            paintsAtStop = Paints();
+            return true;
+        })
+        // Idle again: whatever was pending has been dispatched, and nothing more is shown.
+        .Then([] { return StopRequested; });
+    Run(script);
+    EXPECT_EQ(Paints(), paintsAtStop);
+    const std::vector<int> numbers = PaintedFrameNumbers();
+    ASSERT_GE(numbers.size(), 6u);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_EQ(numbers[i], static_cast<int>(i)) << "paint " << i << " is not frame " << i;
+    }
+}
+
+// Each key, pressed while an animation runs: whether it stops the animation, and that START
+// keeps the focus. A modifier is a key of its own, so the modifiers of a case go down before
+// START is pressed, with the mouse's message.
+struct TKeyCase {
+    const char* name;
+    WORD key;
+    std::vector<WORD> held;
+    bool stops;
+};
+void PrintTo(const TKeyCase& key, std::ostream* out) { *out << key.name; }
+
+class Win32GuiKeys : public Win32Gui, public ::testing::WithParamInterface<TKeyCase> {};
+
+TEST_P(Win32GuiKeys, WhileAnimatingFollowTheKeyTable) {
+    const TKeyCase& key = GetParam();
+    int paintsAtKey = 0;
+    bool stopped = false;
+    TScript script;
+    script.Then([] { return GetFocus() != nullptr; })
+        .Then([&] {
+            for (WORD modifier : key.held) Type({{modifier, false}});
+            return true;
+        })
+        // At the next tick, the modifiers' key-downs have been dispatched.
+        .Then([&] {
+            PostMessageW(Button(), BM_CLICK, 0, 0);
+            return true;
+        })
+        .Then(PaintsMore(2))
+        .Then([&] {
+            Type({{key.key, false}, {key.key, true}});
+            paintsAtKey = Paints();
+            return true;
+        })
+        // A key that stops leaves the loop within the pass that dispatched it; one that does
+        // not lets the frames go on.
+        .Then([&] { return StopRequested || Paints() >= paintsAtKey + 3; })
+        .Then([&] {
+            stopped = StopRequested;
+            for (auto it = key.held.rbegin(); it != key.held.rend(); ++it) Type({{*it, true}});
+            // Ends the animation, or the system menu's keyboard mode that Alt and F10 open.
+            Press(VK_ESCAPE);
+            return true;
+        })
+        .Then([] { return StopRequested; });
+    Run(script);
+    EXPECT_EQ(stopped, key.stops);
+    if (key.stops) {
+        EXPECT_EQ(Paints(), paintsAtKey) << "frames after the key";
+    }
+    EXPECT_EQ(GetFocus(), Button());
+    // The frames went on without a restart, one after the other.
+    const std::vector<int> numbers = PaintedFrameNumbers();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_EQ(numbers[i], static_cast<int>(i)) << "paint " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Win32GuiKeys,
+    ::testing::Values(TKeyCase{"Tab", VK_TAB, {}, false},
+                      TKeyCase{"ShiftTab", VK_TAB, {VK_SHIFT}, false},
+                      TKeyCase{"CtrlTab", VK_TAB, {VK_CONTROL}, true},
+                      TKeyCase{"Left", VK_LEFT, {}, false}, TKeyCase{"Right", VK_RIGHT, {}, false},
+                      TKeyCase{"Up", VK_UP, {}, false}, TKeyCase{"Down", VK_DOWN, {}, false},
+                      TKeyCase{"ShiftUp", VK_UP, {VK_SHIFT}, false},
+                      TKeyCase{"CtrlDown", VK_DOWN, {VK_CONTROL}, false},
+                      TKeyCase{"AltLeft", VK_LEFT, {VK_MENU}, true},
+                      TKeyCase{"ShiftEnter", VK_RETURN, {VK_SHIFT}, true},
+                      TKeyCase{"Escape", VK_ESCAPE, {}, true}, TKeyCase{"A", 'A', {}, true},
+                      TKeyCase{"Shift", VK_SHIFT, {}, true}, TKeyCase{"F10", VK_F10, {}, true},
+                      TKeyCase{"Alt", VK_MENU, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Win32Gui, SpaceStopsAndStartRunsOnceWhenItIsLetGo) {
+    int paintsAtSpace = 0;
+    bool downWhileHeld = false;
+    TScript script;
+    script.Then([] { return GetFocus() != nullptr; })
+        .Then([] {
+            Press(VK_RETURN);
+            return true;
+        })
+        .Then(PaintsMore(3))
+        .Then([&] {
+            // Held: the keyboard repeats the key-down.
+            Type({{VK_SPACE, false}, {VK_SPACE, false}, {VK_SPACE, false}, {VK_SPACE, false}});
+            paintsAtSpace = Paints();
+            return true;
+        })
+        .Then([&] {
+            downWhileHeld = Form1->Button1->Down();
+            Type({{VK_SPACE, true}});
+            return true;
+        })
+        .Then(PaintsMore(3))
+        .Then([] {
+            Press(VK_ESCAPE);
+            return true;
+        })
+        .Then([] { return StopRequested; });
+    Run(script);
+    EXPECT_TRUE(downWhileHeld) << "START looks pressed while Space holds it";
+    EXPECT_FALSE(Form1->Button1->Down());
+    // The first animation up to Space, then one START from the first frame again.
+    EXPECT_EQ(PaintedFrameNumbers(0).front(), 0);
+    const std::vector<int> after = PaintedFrameNumbers(paintsAtSpace);
+    ASSERT_GE(after.size(), 3u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i], static_cast<int>(i)) << "paint " << i << " after Space";
+    }
+}
+
+TEST_F(Win32Gui, AltF4WhileAnimatingStopsAndCloses) {
+    TScript script;
+    script.Then([] { return GetFocus() != nullptr; })
+        .Then([] {
+            Press(VK_RETURN);
+            return true;
+        })
+        .Then(PaintsMore(2))
+        .Then([] {
+            Press(VK_F4, {VK_MENU});
+            return true;
+        })
+        .Then([] { return Form1->Native().Handle() == nullptr; });
+    Run(script);
+    EXPECT_TRUE(Application->Native().terminated) << "closing the main window ends the event loop";
+}
+
+// tolmo.exe itself, run in a folder of the test's own and looked at from outside.
+class Win32Program : public ::testing::Test {
+  protected:
+    ~Win32Program() override {
+        if (process_.hProcess != nullptr) {
+            TerminateProcess(process_.hProcess, 1);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+    }
+
+    void Start() {
+        std::wstring command = L"\"" + std::filesystem::path(TOLMO_PROGRAM).wstring() + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   dir_.Path().wstring().c_str(), &startup, &process_));
+        ASSERT_TRUE(Within([&] { return (form_ = WindowOf(L"TolmoForm")) != nullptr; }))
+            << "no window";
+        button_ = FindWindowExW(form_, nullptr, L"Button", nullptr);
+    }
+
+    // A visible top-level window of the program, of the class given.
+    HWND WindowOf(const wchar_t* className) const {
+        struct TSearch {
+            DWORD process;
+            const wchar_t* className;
+            HWND found;
+        } search{process_.dwProcessId, className, nullptr};
+        EnumWindows(
+            [](HWND window, LPARAM out) {
+                auto& s = *reinterpret_cast<TSearch*>(out);
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                wchar_t name[32] = {};
+                GetClassNameW(window, name, 32);
+                if (process != s.process || std::wstring_view(name) != s.className ||
+                    !IsWindowVisible(window)) {
+                    return TRUE;
+                }
+                s.found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    static bool Within(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            ::Sleep(10);
+        }
+        return true;
+    }
+    bool Ended() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
+
+    // START pressed; the error box it shows, its title and text, closed again.
+    void ExpectBox(const std::string& text) {
+        PostMessageW(button_, BM_CLICK, 0, 0);
+        HWND box = nullptr;
+        ASSERT_TRUE(Within([&] { return (box = WindowOf(L"#32770")) != nullptr; })) << "no box";
+        EXPECT_EQ(TextOf(box), "tolmo");  // the program file's name, as the title rule has it
+        EXPECT_EQ(BoxText(box), text);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(Within([&] { return WindowOf(L"#32770") == nullptr; }));
+    }
+    void CloseAndExpectEnd() {
+        PostMessageW(form_, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(Within([&] { return Ended(); })) << "the program did not end";
+        DWORD code = 1;
+        GetExitCodeProcess(process_.hProcess, &code);
+        EXPECT_EQ(code, 0u);
+    }
+
+    TTempDir dir_;
+    PROCESS_INFORMATION process_{};
+    HWND form_ = nullptr;
+    HWND button_ = nullptr;
+};
+
+std::string FullPath(const std::filesystem::path& path) {
+    wchar_t full[4096];
+    const DWORD length = GetFullPathNameW(path.wstring().c_str(), 4096, full, nullptr);
+    return Utf8FromWide(std::wstring(full, length));
+}
+
+TEST_F(Win32Program, ErrorBoxesNameTheFileAndTheReason) {
+    const std::string texture = FullPath(dir_.Path() / "t128_1.bmp");
+    Start();
+    EXPECT_EQ(TextOf(form_), "Tolmo");
+    // Missing.
+    ExpectBox("Cannot open file \"" + texture + "\". " +
+              WithClosingFullStop(SystemErrorText(ERROR_FILE_NOT_FOUND)));
+    // Not a bitmap.
+    std::ofstream(dir_.Path() / "t128_1.bmp", std::ios::binary) << "not a bitmap at all";
+    ExpectBox("Bitmap image is not valid.");
+    // Open in another program that lets nobody else in.
+    std::filesystem::remove(dir_.Path() / "t128_1.bmp");
+    std::filesystem::copy_file(SampleTexture(), dir_.Path() / "t128_1.bmp");
+    HANDLE locked = CreateFileW((dir_.Path() / "t128_1.bmp").wstring().c_str(), GENERIC_READ, 0,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    ExpectBox("Cannot open file \"" + texture + "\". " +
+              WithClosingFullStop(SystemErrorText(ERROR_SHARING_VIOLATION)));
+    CloseHandle(locked);
+    CloseAndExpectEnd();
+}
+
+TEST_F(Win32Program, ClosingWhileAnimatingEndsTheProgram) {
+    std::filesystem::copy_file(SampleTexture(), dir_.Path() / "t128_1.bmp");
+    Start();
+    HWND picture = FindWindowExW(form_, nullptr, L"TolmoPicture", nullptr);
+    ASSERT_NE(picture, nullptr);
+    PostMessageW(button_, BM_CLICK, 0, 0);
+    // The first frames on the screen: the animation runs.
+    ASSERT_TRUE(Within([&] { return FrameNumber(OnScreen(picture, 256, 256)) >= 2; }))
+        << "no frames shown";
+    CloseAndExpectEnd();
+}
+
+}  // namespace
+}  // namespace tolmo
