@@ -3,7 +3,8 @@
 #   on_wine_display.sh PROGRAM [ARGS...]
 # Wine keeps one keyboard focus and one set of windows per prefix, so a test that types into a
 # window needs a prefix that nothing else uses. Xvfb picks a free display and writes its number
-# once it accepts connections. Exits 77 (skipped) where Xvfb or Wine is missing.
+# once it accepts connections. With WINE_DPI set, the screen has that many dots per inch.
+# Exits 77 (skipped) where Xvfb or Wine is missing.
 set -uo pipefail
 for tool in Xvfb wine wineboot wineserver; do
     command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
@@ -30,5 +31,9 @@ until [ -s "$work/display" ]; do
 done
 export DISPLAY=":$(head -n 1 "$work/display")"
 wineboot --init >/dev/null 2>&1
+if [ -n "${WINE_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$WINE_DPI" /f \
+        >/dev/null 2>&1
+fi
 wineserver -w
 wine "$@"

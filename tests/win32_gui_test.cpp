@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -244,16 +245,38 @@ class Win32Gui : public ::testing::Test {
     HWND image_ = nullptr;
 };
 
+// The height of the form's text, measured here: Tahoma at 8 points on this screen.
+int TahomaTextHeight() {
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
+                             FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    HGDIOBJ previous = SelectObject(screen, font);
+    SIZE size{};
+    GetTextExtentPoint32W(screen, L"0", 1, &size);
+    SelectObject(screen, previous);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    return size.cy;
+}
+
+// Run again at other screen densities (WINE_DPI in tests/CMakeLists.txt).
 TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
-    const TFormNative& window = Form1->Native();
-    // At 96 dots per inch the form's text is 13 pixels high and nothing is scaled.
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    if (dpi == 96) {
-        EXPECT_EQ(window.TextHeight(), 13);
+    if (const char* asked = std::getenv("WINE_DPI")) {
+        ASSERT_EQ(dpi, std::atoi(asked)) << "the screen is not as dense as asked";
     }
-    auto scaled = [&](int pixels) { return window.Scaled(pixels); };
+    // At 96 dots per inch the text is 13 pixels high and nothing is scaled; elsewhere the
+    // whole layout is scaled by the text's height over 13.
+    const int textHeight = TahomaTextHeight();
+    if (dpi == 96) {
+        EXPECT_EQ(textHeight, 13);
+    } else {
+        EXPECT_NE(textHeight, 13) << "no other density to test at";
+    }
+    auto scaled = [&](int pixels) { return MulDiv(pixels, textHeight, 13); };
 
     EXPECT_EQ(TextOf(Form()), "Tolmo");
     RECT client{};
@@ -460,7 +483,10 @@ class Win32Program : public ::testing::Test {
     }
 
     void Start() {
-        std::wstring command = L"\"" + std::filesystem::path(TOLMO_PROGRAM).wstring() + L"\"";
+        // The program built beside the tests, or another copy of it, such as an unpacked zip's.
+        const char* other = std::getenv("TOLMO_PROGRAM");
+        const std::filesystem::path program = other != nullptr ? other : TOLMO_PROGRAM;
+        std::wstring command = L"\"" + program.wstring() + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,

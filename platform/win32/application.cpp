@@ -4,9 +4,15 @@
 namespace tolmo {
 namespace {
 
+bool IsKeyMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
+           message == WM_SYSKEYUP;
+}
+
 // Offers a key message to the form whose window it is for, before the control it is for sees
 // it; true when the form took it.
 bool PreviewKey(const MSG& message) {
+    if (!IsKeyMessage(message.message)) return false;
     TFormNative* form = TFormNative::Of(GetAncestor(message.hwnd, GA_ROOT));
     return form != nullptr && form->PreviewKey(message);
 }

@@ -12,11 +12,6 @@ constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;  // its own taskbar button
 constexpr int kIconResource = 1;
 
-bool IsKeyMessage(UINT message) {
-    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
-           message == WM_SYSKEYUP;
-}
-
 }  // namespace
 
 void RegisterWindowClasses(HINSTANCE instance) {
@@ -132,7 +127,6 @@ LRESULT TFormNative::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool TFormNative::PreviewKey(const MSG& message) {
-    if (!IsKeyMessage(message.message)) return false;
     if (message.hwnd != window_ && !form_.KeyPreview) return false;
     const auto key = static_cast<TKey>(message.wParam);
     const TShiftState shift = ShiftNow();

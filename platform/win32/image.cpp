@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "bitmap/byte_source.h"
 #include "platform/win32/native.h"
 
@@ -21,15 +23,12 @@ TImageNative::~TImageNative() {
 void TImageNative::SetPicture(const TBitmap& bitmap) {
     width_ = bitmap.KeptWidth();
     height_ = bitmap.KeptHeight();
-    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    std::uint32_t* out = pixels_.data();
+    // The bitmap's own rows, blue, green, red, each padded to whole 32-bit words as a DIB's.
+    stride_ = static_cast<std::size_t>(BmpRowStride(static_cast<std::uint64_t>(width_), 24));
+    pixels_.resize(stride_ * static_cast<std::size_t>(height_));
+    const auto rowBytes = static_cast<std::size_t>(width_) * 3;
     for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* in = bitmap.ScanLine(y);
-        for (int x = 0; x < width_; ++x, in += 3) {
-            const Colour colour = ReadBgr(in);
-            *out++ = std::uint32_t{RedOf(colour)} << 16 | std::uint32_t{GreenOf(colour)} << 8 |
-                     BlueOf(colour);
-        }
+        std::memcpy(&pixels_[stride_ * static_cast<std::size_t>(y)], bitmap.ScanLine(y), rowBytes);
     }
     InvalidateRect(window_, nullptr, FALSE);
 }
@@ -46,7 +45,7 @@ void TImageNative::Paint(HDC dc) const {
     info.bmiHeader.biWidth = width_;
     info.bmiHeader.biHeight = -height_;  // top row first
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     // Stretched over the control, every pixel repeated, never smoothed.
     SetStretchBltMode(dc, COLORONCOLOR);

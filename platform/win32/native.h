@@ -54,8 +54,9 @@ class TFormNative {
 
     // The form of a top-level window of this program, or null for any other window.
     static TFormNative* Of(HWND window);
-    // Offers a key message for one of the form's windows to the form, as its KeyPreview asks;
-    // true when the form took the key, which then goes no further.
+    // Offers a key message (WM_KEYDOWN, WM_KEYUP and their WM_SYS forms) for one of the form's
+    // windows to the form, as its KeyPreview asks; true when the form took the key, which then
+    // goes no further.
     bool PreviewKey(const MSG& message);
 
     // The window class's procedure.
@@ -98,7 +99,7 @@ class TButtonNative {
     HWND window_ = nullptr;
 };
 
-// Keeps the last bitmap handed to it as a 32-bit picture and paints it stretched over the
+// Keeps the last bitmap handed to it as a 24-bit picture and paints it stretched over the
 // control, every pixel repeated, never smoothed.
 class TImageNative {
   public:
@@ -122,7 +123,8 @@ class TImageNative {
     HWND window_ = nullptr;
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB, top row first
+    std::size_t stride_ = 0;
+    std::vector<std::uint8_t> pixels_;  // a 24-bit DIB's rows, top row first
 };
 
 // The window classes of the form and the picture control, registered once.
