@@ -583,6 +583,45 @@ TEST_F(Win32Program, ErrorBoxesNameTheFileAndTheReason) {
     CloseAndExpectEnd();
 }
 
+// The program file's resources: the icon at the sizes the shell asks for, the manifest, the
+// version information.
+TEST(Win32ProgramFile, CarriesItsIconManifestAndVersion) {
+    HMODULE file = LoadLibraryExW(std::filesystem::path(TOLMO_PROGRAM).wstring().c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(file, nullptr);
+    auto resource = [&](LPCWSTR id, LPCWSTR type) -> std::string {
+        HRSRC found = FindResourceW(file, id, type);
+        if (found == nullptr) return {};
+        const auto* bytes = static_cast<const char*>(LockResource(LoadResource(file, found)));
+        return std::string(bytes, SizeofResource(file, found));
+    };
+
+    // The icon directory: a count, then 14 bytes for each picture, its width first (0 for 256).
+    const std::string icons = resource(MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+    ASSERT_GE(icons.size(), 6u);
+    std::vector<int> widths;
+    for (std::size_t at = 6; at + 14 <= icons.size(); at += 14) {
+        widths.push_back(static_cast<unsigned char>(icons[at]));
+    }
+    for (int side : {16, 20, 24, 32, 40, 48, 64, 128}) {
+        EXPECT_NE(std::find(widths.begin(), widths.end(), side), widths.end()) << side;
+    }
+
+    const std::string manifest = resource(MAKEINTRESOURCEW(1), RT_MANIFEST);
+    EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+    EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+
+    const std::string version = resource(MAKEINTRESOURCEW(1), RT_VERSION);
+    auto has = [&](const std::wstring& text) {
+        return version.find(std::string(reinterpret_cast<const char*>(text.data()),
+                                        text.size() * sizeof(wchar_t))) != std::string::npos;
+    };
+    EXPECT_TRUE(has(L"ProductName") && has(L"Tolmo"));
+    EXPECT_TRUE(has(L"FileDescription"));
+    FreeLibrary(file);
+}
+
 TEST_F(Win32Program, ClosingWhileAnimatingEndsTheProgram) {
     std::filesystem::copy_file(SampleTexture(), dir_.Path() / "t128_1.bmp");
     Start();

@@ -28,7 +28,7 @@ void RegisterWindowClasses(HINSTANCE instance) {
         form.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                      GetSystemMetrics(SM_CYSMICON), 0));
-        form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         form.lpszClassName = kFormClass;
         WNDCLASSEXW picture = form;
