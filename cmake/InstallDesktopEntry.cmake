@@ -30,5 +30,7 @@ tolmo_desktop_string(TOLMO_DESKTOP_PATH "${full_DATADIR}/tolmo")
 
 set(entry "$ENV{DESTDIR}${full_DATADIR}/applications/${TOLMO_APP_ID}.desktop")
 message(STATUS "Installing: ${entry}")
-configure_file("${TOLMO_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
+# Readable by all and written by its owner alone, whatever the installing user's umask.
+configure_file("${TOLMO_DESKTOP_TEMPLATE}" "${entry}" @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")

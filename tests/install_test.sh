@@ -2,7 +2,8 @@
 # Installs the build to a prefix of its own (one with a space in it) and as a package would,
 # into a staging folder: the launcher entry must name the prefix installed to, the sample
 # texture must be where the entry starts the program, the icons and the software-centre data
-# must be in place, and both files must pass their validators.
+# must be in place, and both files must pass their validators; the entry is installed 0644
+# whatever the umask and the mode the checkout gave its template.
 #   install_test.sh BUILD-DIR APP-ID
 # Exits 77 (skipped) when desktop-file-validate or appstreamcli is missing.
 set -euo pipefail
@@ -24,6 +25,7 @@ check_installed() {  # ROOT PREFIX EXEC-LINE
     local entry="$root$prefix/share/applications/$id.desktop"
     local metainfo="$root$prefix/share/metainfo/$id.metainfo.xml"
     [ -f "$entry" ] || fail "no desktop entry at $entry"
+    [ "$(stat -c %a "$entry")" = 644 ] || fail "$entry has mode $(stat -c %a "$entry"), not 644"
     expect_line "$entry" "$exec"
     expect_line "$entry" "Path=$prefix/share/tolmo"
     expect_line "$entry" "Icon=$id"
@@ -38,9 +40,10 @@ check_installed() {  # ROOT PREFIX EXEC-LINE
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
 }
 
-# For one user, with a space in the prefix: the entry quotes the program's path.
+# For one user, with a space in the prefix: the entry quotes the program's path. The user's
+# umask lets the group write, which the entry's mode must not follow.
 prefix="$work/home/pre fix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+(umask 002 && cmake --install "$build" --prefix "$prefix" >/dev/null)
 check_installed "" "$prefix" "Exec=\"$prefix/bin/tolmo\""
 
 # As a package is built: staged under DESTDIR, naming the prefix it will have.
