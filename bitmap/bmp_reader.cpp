@@ -29,8 +29,10 @@ enum Compression : std::uint32_t {
     kAlphaBitFields = 6,
 };
 
-[[noreturn]] void ThrowInvalid() { throw EPlatformError(kInvalidBitmap); }
-[[noreturn]] void ThrowCutShort() { throw EPlatformError(kStreamReadError); }
+[[noreturn]] void ThrowInvalid(const char* cause) { throw EPlatformError(kInvalidBitmap, cause); }
+[[noreturn]] void ThrowCutShort(const char* cause) {
+    throw EPlatformError(kStreamReadError, cause);
+}
 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t U32(const std::uint8_t* p) {
@@ -50,7 +52,8 @@ class TChannel {
         max_ = (std::uint64_t{1} << bits) - 1;
         const bool contiguous = (std::uint64_t{mask} >> shift_) == max_;
         const bool fits = bitsPerPixel == 32 || (mask >> bitsPerPixel) == 0;
-        if (!contiguous || !fits) ThrowInvalid();
+        if (!contiguous) ThrowInvalid("a channel mask with a gap");
+        if (!fits) ThrowInvalid("a channel mask wider than the pixel");
     }
 
     std::uint8_t Extract(std::uint32_t pixel) const {
@@ -83,7 +86,7 @@ struct THeader {
 std::uint32_t ReadFileHeader(const TByteSource& source) {
     std::array<std::uint8_t, kFileHeaderSize> bytes{};
     source.Read(0, bytes);
-    if (bytes[0] != 'B' || bytes[1] != 'M') ThrowInvalid();
+    if (bytes[0] != 'B' || bytes[1] != 'M') ThrowInvalid("no BM signature");
     return U32(&bytes[10]);
 }
 
@@ -102,7 +105,7 @@ TInfoHeader ReadInfoHeader(const TByteSource& source) {
     source.Read(kFileHeaderSize, std::span(info.bytes).first(4));
     info.size = U32(info.At(0));
     if (std::ranges::find(kAcceptedHeaderSizes, info.size) == kAcceptedHeaderSizes.end()) {
-        ThrowInvalid();
+        ThrowInvalid("a header size outside the list");
     }
     source.Read(kFileHeaderSize, std::span(info.bytes).first(info.size));
     return info;
@@ -127,21 +130,26 @@ std::uint32_t ParseInfoHeader(const TInfoHeader& info, THeader& header) {
         header.compression = U32(info.At(16));
         colorsUsed = U32(info.At(32));
     }
-    if (planes != 1) ThrowInvalid();
+    if (planes != 1) ThrowInvalid("planes other than 1");
     const int bpp = header.bitsPerPixel;
-    if (std::ranges::find(kAcceptedBitDepths, bpp) == kAcceptedBitDepths.end()) ThrowInvalid();
+    if (std::ranges::find(kAcceptedBitDepths, bpp) == kAcceptedBitDepths.end()) {
+        ThrowInvalid("a bit depth outside the list");
+    }
     const bool compressionFits = header.compression == kRgb ||
                                  (header.compression == kRle8 && bpp == 8) ||
                                  (header.compression == kRle4 && bpp == 4) ||
                                  (header.BitFields() && (bpp == 16 || bpp == 32));
-    if (!compressionFits) ThrowInvalid();
+    if (!compressionFits) ThrowInvalid("a compression the bit depth does not allow");
 
     header.topDown = height < 0;
     height = height < 0 ? -height : height;  // int64: -INT32_MIN does not overflow
-    if (width <= 0 || height <= 0 || height > std::numeric_limits<std::int32_t>::max()) {
-        ThrowInvalid();
+    if (width <= 0) ThrowInvalid("a width below 1");
+    if (height <= 0 || height > std::numeric_limits<std::int32_t>::max()) {
+        ThrowInvalid("a height of 0 or beyond 2^31 - 1");
     }
-    if (header.topDown && header.compression != kRgb && !header.BitFields()) ThrowInvalid();
+    if (header.topDown && header.compression != kRgb && !header.BitFields()) {
+        ThrowInvalid("top-down rows with run-length compression");
+    }
     header.width = static_cast<int>(width);
     header.height = static_cast<int>(height);
     return colorsUsed;
@@ -202,7 +210,7 @@ THeader ReadHeader(const TByteSource& source) {
         kFileHeaderSize + info.size + ReadMasks(source, info, header);
     const std::uint64_t paletteBytes =
         ReadPalette(source, paletteStart, offBits, colorsUsed, info.Os2(), header);
-    if (offBits != 0 && offBits < paletteStart) ThrowInvalid();
+    if (offBits != 0 && offBits < paletteStart) ThrowInvalid("a data offset inside the header");
     header.dataOffset = offBits != 0 ? offBits : paletteStart + paletteBytes;
     return header;
 }
@@ -247,7 +255,9 @@ void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecod
     // The whole pixel array must be there, rows that are skipped included.
     const std::uint64_t size = source.Size();
     const auto rows = static_cast<std::uint64_t>(header.height);
-    if (header.dataOffset > size || stride > (size - header.dataOffset) / rows) ThrowCutShort();
+    if (header.dataOffset > size || stride > (size - header.dataOffset) / rows) {
+        ThrowCutShort("the file ends before its rows do");
+    }
 
     image.pixels.assign(KeptPixels(image), 0);
     const std::size_t keptBytes =
@@ -321,7 +331,7 @@ class TChunkReader {
 
     void Refill() {
         const std::uint64_t size = source_.Size();
-        if (next_ >= size) ThrowCutShort();
+        if (next_ >= size) ThrowCutShort("the file ends before its run-length data does");
         end_ = static_cast<std::size_t>(std::min<std::uint64_t>(kRleChunkSize, size - next_));
         source_.Read(next_, std::span(buffer_).first(end_));
         next_ += end_;

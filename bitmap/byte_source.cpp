@@ -18,10 +18,16 @@
 #endif
 
 namespace tolmo {
+namespace {
+
+constexpr const char* kReadPastTheEnd = "a read past the end of the file";
+constexpr const char* kShortRead = "the file gave fewer bytes than its size";
+
+}  // namespace
 
 void TMemorySource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
-        throw EPlatformError(kStreamReadError);
+        throw EPlatformError(kStreamReadError, kReadPastTheEnd);
     }
     std::memcpy(out.data(), bytes_.data() + offset, out.size());
 }
@@ -111,7 +117,9 @@ TFileSource::TFileSource(const std::string& fileName) {
 TFileSource::~TFileSource() { CloseHandle(handle_); }
 
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
-    if (offset > size_ || out.size() > size_ - offset) throw EPlatformError(kStreamReadError);
+    if (offset > size_ || out.size() > size_ - offset) {
+        throw EPlatformError(kStreamReadError, kReadPastTheEnd);
+    }
     std::size_t done = 0;
     while (done < out.size()) {
         const std::uint64_t at = offset + done;
@@ -121,7 +129,7 @@ void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const 
         const auto wanted = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, 1u << 30));
         DWORD got = 0;
         if (!ReadFile(handle_, out.data() + done, wanted, &got, &where) || got == 0) {
-            throw EPlatformError(kStreamReadError);
+            throw EPlatformError(kStreamReadError, kShortRead);
         }
         done += got;
     }
@@ -194,13 +202,15 @@ std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const {
 }
 
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
-    if (offset > size_ || out.size() > size_ - offset) throw EPlatformError(kStreamReadError);
+    if (offset > size_ || out.size() > size_ - offset) {
+        throw EPlatformError(kStreamReadError, kReadPastTheEnd);
+    }
     std::size_t done = 0;
     while (done < out.size()) {
         const ssize_t got =
             ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw EPlatformError(kStreamReadError);
+        if (got <= 0) throw EPlatformError(kStreamReadError, kShortRead);
         done += static_cast<std::size_t>(got);
     }
 }

@@ -338,10 +338,12 @@ TEST(DecodeBmp, SkipsAHoleOfEndOfLinesWithoutReadingIt) {
 }
 #endif
 
+// A rejected file: the message the user sees, and the check that rejected it.
 struct Broken {
     const char* name;
     std::vector<std::uint8_t> bytes;
     const char* message;
+    const char* cause;
 };
 
 void PrintTo(const Broken& c, std::ostream* out) { *out << c.name; }
@@ -350,6 +352,13 @@ std::vector<std::uint8_t> Valid8() {
     return bmp::Build(Pattern(5, 3, ManyColours(20)), Layout(40, 8));
 }
 std::vector<std::uint8_t> Valid24() { return bmp::Build(Pattern(5, 3, ManyColours(20))); }
+// Taller than the 128 rows kept, without the last byte of the rows that are not: at the top
+// of the file when the rows run top-down, at its end when they run bottom-up.
+std::vector<std::uint8_t> TallCutInTheRowsNotKept(bool topDown) {
+    const auto bytes =
+        bmp::Build(Pattern(2, 200, ManyColours(4)), Layout(40, 24, bmp::kRgb, {}, topDown));
+    return Cut(bytes, bytes.size() - 1);
+}
 // A 32-bit image one row high, whose row holds at least as many bytes as a decode keeps.
 std::vector<std::uint8_t> WideRow32() {
     return bmp::Build(Pattern(200, 1, ManyColours(20)), Layout(40, 32));
@@ -364,6 +373,7 @@ TEST_P(RejectBroken, WithItsMessage) {
         FAIL() << "decoded";
     } catch (const EPlatformError& error) {
         EXPECT_STREQ(error.what(), c.message);
+        EXPECT_EQ(error.Cause(), c.cause);
     }
 }
 
@@ -374,76 +384,110 @@ const std::array<std::uint32_t, 3> k565 = {0xF800, 0x07E0, 0x001F};
 INSTANTIATE_TEST_SUITE_P(
     Files, RejectBroken,
     ::testing::Values(
-        Broken{"OneByte", {'B'}, kStreamReadError},
-        Broken{"ThirteenBytes", Cut(Valid8(), 13), kStreamReadError},
-        Broken{"ThirteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 13), kStreamReadError},
-        Broken{"FileHeaderOnly", Cut(Valid8(), 14), kStreamReadError},
-        Broken{"SeventeenBytes", Cut(Valid8(), 17), kStreamReadError},
+        Broken{"OneByte", {'B'}, kStreamReadError, "a read past the end of the file"},
+        Broken{"ThirteenBytes", Cut(Valid8(), 13), kStreamReadError,
+               "a read past the end of the file"},
+        Broken{"ThirteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 13), kStreamReadError,
+               "a read past the end of the file"},
+        Broken{"FileHeaderOnly", Cut(Valid8(), 14), kStreamReadError,
+               "a read past the end of the file"},
+        Broken{"SeventeenBytes", Cut(Valid8(), 17), kStreamReadError,
+               "a read past the end of the file"},
         // Past the 14-byte file header a wrong signature is a wrong signature.
-        Broken{"FourteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 14), kInvalidBitmap},
+        Broken{"FourteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 14), kInvalidBitmap,
+               "no BM signature"},
         Broken{"FifteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x4D42 ^ 0x0100), 15),
-               kInvalidBitmap},
-        Broken{"SeventeenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 17), kInvalidBitmap},
-        Broken{"EighteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 18), kInvalidBitmap},
-        Broken{"InfoHeaderCut", Cut(Valid8(), 30), kStreamReadError},
+               kInvalidBitmap, "no BM signature"},
+        Broken{"SeventeenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 17), kInvalidBitmap,
+               "no BM signature"},
+        Broken{"EighteenBytesBadSignature", Cut(With16(Valid8(), 0, 0x5858), 18), kInvalidBitmap,
+               "no BM signature"},
+        Broken{"InfoHeaderCut", Cut(Valid8(), 30), kStreamReadError,
+               "a read past the end of the file"},
         Broken{"Os2HeaderCut", Cut(bmp::Build(Pattern(2, 2, kCorners), Layout(12, 24)), 20),
-               kStreamReadError},
-        Broken{"PaletteCut", Cut(Valid8(), DataOffset(Valid8()) - 2), kStreamReadError},
+               kStreamReadError, "a read past the end of the file"},
+        Broken{"PaletteCut", Cut(Valid8(), DataOffset(Valid8()) - 2), kStreamReadError,
+               "a read past the end of the file"},
         Broken{"MasksCut",
                Cut(bmp::Build(Pattern(2, 2, kCorners), Layout(40, 16, bmp::kBitFields, k565)), 60),
-               kStreamReadError},
-        Broken{"PixelsCutByOneByte", Cut(Valid24(), Valid24().size() - 1), kStreamReadError},
-        Broken{"PixelsMissing", Cut(Valid24(), 54), kStreamReadError},
+               kStreamReadError, "a read past the end of the file"},
+        Broken{"PixelsCutByOneByte", Cut(Valid24(), Valid24().size() - 1), kStreamReadError,
+               "the file ends before its rows do"},
+        Broken{"TopDownCutInTheRowsNotKept", TallCutInTheRowsNotKept(true), kStreamReadError,
+               "the file ends before its rows do"},
+        Broken{"BottomUpCutInTheRowsNotKept", TallCutInTheRowsNotKept(false), kStreamReadError,
+               "the file ends before its rows do"},
+        Broken{"PixelsMissing", Cut(Valid24(), 54), kStreamReadError,
+               "the file ends before its rows do"},
         Broken{"DataOffsetPastTheEnd", With32(Valid24(), bmp::kOffBitsAt, 0x7FFFFFFF),
-               kStreamReadError},
-        Broken{"RunLengthStreamCut", Cut(kRle, kRle.size() - 6), kStreamReadError},
+               kStreamReadError, "the file ends before its rows do"},
+        Broken{"RunLengthStreamCut", Cut(kRle, kRle.size() - 6), kStreamReadError,
+               "the file ends before its run-length data does"},
         Broken{"HugeDimensions",
                With32(With32(Valid24(), bmp::kWidthAt, 3000000), bmp::kHeightAt, 2000000),
-               kStreamReadError},
+               kStreamReadError, "the file ends before its rows do"},
         Broken{"LargestDimensions",
                With16(With32(With32(Valid24(), bmp::kWidthAt, INT_MAX), bmp::kHeightAt, INT_MAX),
                       bmp::kBitCountAt, 32),
-               kStreamReadError},
+               kStreamReadError, "the file ends before its rows do"},
         // 2^27 pixels of 32 bits make a row of 2^32 bytes, which must not wrap to 0 and let
         // the first row be read from what little the file holds.
-        Broken{"RowOf2To32Bytes", With32(WideRow32(), bmp::kWidthAt, 1u << 27), kStreamReadError},
+        Broken{"RowOf2To32Bytes", With32(WideRow32(), bmp::kWidthAt, 1u << 27), kStreamReadError,
+               "the file ends before its rows do"},
         Broken{"RowOf2To32BytesTopDown",
                With32(With32(WideRow32(), bmp::kWidthAt, 1u << 27), bmp::kHeightAt,
                       static_cast<std::uint32_t>(-1)),
-               kStreamReadError},
-        Broken{"BadSignature", With16(Valid8(), 0, 0x4142), kInvalidBitmap},
-        Broken{"PlanesTwo", With16(Valid8(), bmp::kPlanesAt, 2), kInvalidBitmap},
-        Broken{"PlanesZero", With16(Valid8(), bmp::kPlanesAt, 0), kInvalidBitmap},
-        Broken{"HeaderSize66", With32(Valid8(), bmp::kHeaderSizeAt, 66), kInvalidBitmap},
-        Broken{"HeaderSize64", With32(Valid8(), bmp::kHeaderSizeAt, 64), kInvalidBitmap},
-        Broken{"HeaderSizeHuge", With32(Valid8(), bmp::kHeaderSizeAt, 0xFFFFFFFF), kInvalidBitmap},
-        Broken{"BitCount3", With16(Valid8(), bmp::kBitCountAt, 3), kInvalidBitmap},
-        Broken{"BitCount64", With16(Valid8(), bmp::kBitCountAt, 64), kInvalidBitmap},
-        Broken{"BitCount30000", With16(Valid8(), bmp::kBitCountAt, 30000), kInvalidBitmap},
-        Broken{"BitCountZero", With16(Valid8(), bmp::kBitCountAt, 0), kInvalidBitmap},
-        Broken{"CompressionJpeg", With32(Valid24(), bmp::kCompressionAt, 4), kInvalidBitmap},
-        Broken{"CompressionPng", With32(Valid24(), bmp::kCompressionAt, 5), kInvalidBitmap},
-        Broken{"CompressionUnknown", With32(Valid24(), bmp::kCompressionAt, 99), kInvalidBitmap},
-        Broken{"Rle8At24Bits", With32(Valid24(), bmp::kCompressionAt, 1), kInvalidBitmap},
-        Broken{"Rle4At8Bits", With32(Valid8(), bmp::kCompressionAt, 2), kInvalidBitmap},
-        Broken{"BitFieldsAt8Bits", With32(Valid8(), bmp::kCompressionAt, 3), kInvalidBitmap},
-        Broken{"WidthZero", With32(Valid8(), bmp::kWidthAt, 0), kInvalidBitmap},
+               kStreamReadError, "the file ends before its rows do"},
+        Broken{"BadSignature", With16(Valid8(), 0, 0x4142), kInvalidBitmap, "no BM signature"},
+        Broken{"PlanesTwo", With16(Valid8(), bmp::kPlanesAt, 2), kInvalidBitmap,
+               "planes other than 1"},
+        Broken{"PlanesZero", With16(Valid8(), bmp::kPlanesAt, 0), kInvalidBitmap,
+               "planes other than 1"},
+        Broken{"HeaderSize66", With32(Valid8(), bmp::kHeaderSizeAt, 66), kInvalidBitmap,
+               "a header size outside the list"},
+        Broken{"HeaderSize64", With32(Valid8(), bmp::kHeaderSizeAt, 64), kInvalidBitmap,
+               "a header size outside the list"},
+        Broken{"HeaderSizeHuge", With32(Valid8(), bmp::kHeaderSizeAt, 0xFFFFFFFF), kInvalidBitmap,
+               "a header size outside the list"},
+        Broken{"BitCount3", With16(Valid8(), bmp::kBitCountAt, 3), kInvalidBitmap,
+               "a bit depth outside the list"},
+        Broken{"BitCount64", With16(Valid8(), bmp::kBitCountAt, 64), kInvalidBitmap,
+               "a bit depth outside the list"},
+        Broken{"BitCount30000", With16(Valid8(), bmp::kBitCountAt, 30000), kInvalidBitmap,
+               "a bit depth outside the list"},
+        Broken{"BitCountZero", With16(Valid8(), bmp::kBitCountAt, 0), kInvalidBitmap,
+               "a bit depth outside the list"},
+        Broken{"CompressionJpeg", With32(Valid24(), bmp::kCompressionAt, 4), kInvalidBitmap,
+               "a compression the bit depth does not allow"},
+        Broken{"CompressionPng", With32(Valid24(), bmp::kCompressionAt, 5), kInvalidBitmap,
+               "a compression the bit depth does not allow"},
+        Broken{"CompressionUnknown", With32(Valid24(), bmp::kCompressionAt, 99), kInvalidBitmap,
+               "a compression the bit depth does not allow"},
+        Broken{"Rle8At24Bits", With32(Valid24(), bmp::kCompressionAt, 1), kInvalidBitmap,
+               "a compression the bit depth does not allow"},
+        Broken{"Rle4At8Bits", With32(Valid8(), bmp::kCompressionAt, 2), kInvalidBitmap,
+               "a compression the bit depth does not allow"},
+        Broken{"BitFieldsAt8Bits", With32(Valid8(), bmp::kCompressionAt, 3), kInvalidBitmap,
+               "a compression the bit depth does not allow"},
+        Broken{"WidthZero", With32(Valid8(), bmp::kWidthAt, 0), kInvalidBitmap, "a width below 1"},
         Broken{"WidthNegative", With32(Valid8(), bmp::kWidthAt, static_cast<std::uint32_t>(-5)),
-               kInvalidBitmap},
-        Broken{"HeightZero", With32(Valid8(), bmp::kHeightAt, 0), kInvalidBitmap},
-        Broken{"HeightIntMin", With32(Valid8(), bmp::kHeightAt, 0x80000000), kInvalidBitmap},
+               kInvalidBitmap, "a width below 1"},
+        Broken{"HeightZero", With32(Valid8(), bmp::kHeightAt, 0), kInvalidBitmap,
+               "a height of 0 or beyond 2^31 - 1"},
+        Broken{"HeightIntMin", With32(Valid8(), bmp::kHeightAt, 0x80000000), kInvalidBitmap,
+               "a height of 0 or beyond 2^31 - 1"},
         Broken{"TopDownRunLength", With32(kRle, bmp::kHeightAt, static_cast<std::uint32_t>(-4)),
-               kInvalidBitmap},
+               kInvalidBitmap, "top-down rows with run-length compression"},
         Broken{"MaskWithAGap",
                With32(bmp::Build(Pattern(2, 2, kCorners), Layout(40, 16, bmp::kBitFields, k565)),
                       54, 0xF0F0),
-               kInvalidBitmap},
+               kInvalidBitmap, "a channel mask with a gap"},
         Broken{"MaskWiderThanThePixel",
                With32(bmp::Build(Pattern(2, 2, kCorners), Layout(40, 16, bmp::kBitFields, k565)),
                       54, 0x1F0000),
-               kInvalidBitmap},
-        Broken{"DataOffsetInsideTheHeader", With32(Valid24(), bmp::kOffBitsAt, 20),
-               kInvalidBitmap}),
+               kInvalidBitmap, "a channel mask wider than the pixel"},
+        Broken{"DataOffsetInsideTheHeader", With32(Valid24(), bmp::kOffBitsAt, 20), kInvalidBitmap,
+               "a data offset inside the header"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // Fields that some writers get wrong and that the pixels do not depend on.
