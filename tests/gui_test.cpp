@@ -35,9 +35,19 @@ TEST_F(GuiTest, WindowHasItsStoredLayoutAndKeepsItWhenResized) {
     EXPECT_EQ(Window().size(), QSize(341, 258));
     EXPECT_EQ(Button().text(), "START");
     EXPECT_TRUE(Image().Picture().isNull());
+    // Until the first frame the picture area shows the window's colour.
+    QCoreApplication::processEvents();
+    QImage shown = OnScreen(Image());
+    if (shown.isNull()) shown = Image().grab().toImage();  // no image backing store here
+    const QRgb window = Window().palette().window().color().rgb();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            ASSERT_EQ(shown.pixel(x, y), window) << "at " << x << ", " << y;
+        }
+    }
     for (const QSize size : {QSize(341, 258), QSize(800, 600), QSize(100, 80)}) {
         Window().resize(size);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         EXPECT_EQ(Image().geometry(), QRect(0, 0, 256, 256));
         EXPECT_EQ(Button().geometry(), QRect(262, 8, 75, 25));
     }
