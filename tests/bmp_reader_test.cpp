@@ -1,11 +1,17 @@
 #include "bitmap/bmp_reader.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "bitmap/errors.h"
@@ -335,6 +341,79 @@ TEST(DecodeBmp, SkipsAHoleOfEndOfLinesWithoutReadingIt) {
     EXPECT_EQ(top.pixels[1 * 128 + 127], 0x654321u);  // row 1 from the top: colour 1
     EXPECT_EQ(top.pixels[0], 0x123456u);              // the top row: colour 0 ...
     EXPECT_EQ(top.pixels[3], 0u);                     // ... for three pixels
+}
+
+// The run-length file `built` with `zeroBytes` of end-of-line codes before its data (none of
+// its data when `withRows` is false) and `height` rows, as two files: the zeros kept as a
+// hole, and written out. Both must decode alike.
+struct TSparseAndDense {
+    std::string sparse;
+    std::string dense;
+};
+TSparseAndDense RunLengthWithZeros(const fixtures::TTempDir& dir,
+                                   const std::vector<std::uint8_t>& built, bool withRows,
+                                   std::uint64_t zeroBytes, std::uint32_t height) {
+    std::vector<std::uint8_t> head(built.begin(), built.begin() + DataOffset(built));
+    const std::vector<std::uint8_t> rows(withRows ? built.begin() + DataOffset(built) : built.end(),
+                                         built.end());
+    bmp::PutU32(head, bmp::kHeightAt, height);
+    TSparseAndDense files{dir.File("sparse.bmp"), dir.File("dense.bmp")};
+    bmp::WriteFile(files.sparse, head);
+    std::filesystem::resize_file(files.sparse, head.size() + zeroBytes);  // a hole
+    std::ofstream(files.sparse, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(rows.data()),
+               static_cast<std::streamsize>(rows.size()));
+    std::vector<std::uint8_t> dense = head;
+    dense.resize(head.size() + zeroBytes, 0);
+    dense.insert(dense.end(), rows.begin(), rows.end());
+    bmp::WriteFile(files.dense, dense);
+    return files;
+}
+
+// What decoding a file gives: its kept pixels, or the error's text.
+std::variant<std::vector<Colour>, std::string> DecodedFile(const std::string& file) {
+    try {
+        const TFileSource source(file);
+        return DecodeBmp(source, 128, 128).pixels;
+    } catch (const EPlatformError& error) {
+        return std::string(error.what());
+    }
+}
+
+bool HasHole(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    ::close(fd);
+    return hole >= 0 && hole < end;
+}
+
+// End-of-line codes held as a hole, with the top rows stored after it: the rows after the
+// hole are still the picture's, exactly as when the zeros are written out.
+TEST(DecodeBmp, AHoleOfEndOfLinesBeforeStoredRowsDecodesAsItsZerosWould) {
+    fixtures::TTempDir dir;
+    const TPicture picture = Pattern(128, 128, ManyColours(200));
+    const std::uint64_t zeroBytes = 256 * 1024;  // end-of-line codes for 128 Ki rows
+    const auto files = RunLengthWithZeros(dir, bmp::Build(picture, Layout(40, 8, bmp::kRle8)), true,
+                                          zeroBytes, 128 + zeroBytes / 2);
+    if (!HasHole(files.sparse)) GTEST_SKIP() << "this file system keeps no holes";
+    const auto dense = DecodedFile(files.dense);
+    ASSERT_EQ(dense, (std::variant<std::vector<Colour>, std::string>(TopLeft(picture))));
+    EXPECT_EQ(DecodedFile(files.sparse), dense);
+}
+
+// A hole that runs to the end of the file, holding fewer rows than the header claims: the
+// file ends before its rows, as it does with the zeros written out.
+TEST(DecodeBmp, AHoleToTheEndWithTooFewRowsIsAReadErrorAsItsZerosWouldBe) {
+    fixtures::TTempDir dir;
+    const std::uint64_t zeroBytes = 256 * 1024;
+    const auto files = RunLengthWithZeros(
+        dir, bmp::Build(Pattern(128, 1, {0x123456, 0x654321}), Layout(40, 8, bmp::kRle8)), false,
+        zeroBytes, zeroBytes / 2 + 1000);
+    if (!HasHole(files.sparse)) GTEST_SKIP() << "this file system keeps no holes";
+    EXPECT_EQ(DecodedFile(files.dense),
+              (std::variant<std::vector<Colour>, std::string>(std::string(kStreamReadError))));
+    EXPECT_EQ(DecodedFile(files.sparse), DecodedFile(files.dense));
 }
 #endif
 
