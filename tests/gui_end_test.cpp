@@ -37,10 +37,10 @@ TEST_P(ProgramEnd, ClosingTheWindowEndsTheProgram) {
         EXPECT_EQ(Window().isVisible(), animating);
     };
     if (animating) {
-        At(0, [this] { ClickStart(); });
+        WhenTheLoopRuns([this] { ClickStart(); });
         AtFrame(3, close);
     } else {
-        At(50, close);
+        WhenTheLoopRuns(close);
     }
     EXPECT_TRUE(EventLoopEnds(fixtures::kWaitMs)) << "the program did not end";
     // The frame shaded before the close may still be painted; none is shaded after it.

@@ -219,9 +219,9 @@ class GuiTest : public ::testing::Test {
         });
         poll->start(2);
     }
-    // Runs `action` from the event loop after `ms`, whatever has happened by then.
-    void At(int ms, std::function<void()> action) {
-        QTimer::singleShot(ms, &Window(), std::move(action));
+    // Runs `action` from the event loop as soon as it runs.
+    void WhenTheLoopRuns(std::function<void()> action) {
+        QTimer::singleShot(0, &Window(), std::move(action));
     }
     // Lets the event loop run until `condition` holds; false if it never did.
     static bool WaitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
@@ -245,13 +245,23 @@ class GuiTest : public ::testing::Test {
     }
     void ClickStart() { QTest::mouseClick(&Button(), Qt::LeftButton); }
 
-    // Closes any message box that opens, after `openMs`, noting what it showed. While it is
-    // open a letter and Tab are typed into it, which must not reach the window.
-    void WatchForBoxes(int openMs = 100) {
+    // Closes any message box that opens once its own event loop has dispatched `openPasses`
+    // of this watch's polls, noting what it showed. While it is open a letter and Tab are
+    // typed into it, which must not reach the window.
+    void WatchForBoxes(int openPasses = 20) {
         auto* poll = new QTimer(&Window());
-        QObject::connect(poll, &QTimer::timeout, [this, openMs] {
+        QObject::connect(poll, &QTimer::timeout, [this, openPasses] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || box->property("seen").toBool()) return;
+            if (box == nullptr) return;
+            if (box->property("seen").toBool()) {
+                const int passes = box->property("passes").toInt() + 1;
+                box->setProperty("passes", passes);
+                if (passes == openPasses) {
+                    boxes_.back().framesWhenClosed = Frames();
+                    box->accept();
+                }
+                return;
+            }
             box->setProperty("seen", true);
             boxes_.push_back({box->windowTitle(), box->text(), box->icon(), Frames(), -1});
             QWidget* inBox = QApplication::focusWidget();
@@ -262,10 +272,6 @@ class GuiTest : public ::testing::Test {
                 QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
                 QApplication::sendEvent(inBox, &release);
             }
-            QTimer::singleShot(openMs, box, [this, box] {
-                boxes_.back().framesWhenClosed = Frames();
-                box->accept();
-            });
         });
         poll->start(5);
     }

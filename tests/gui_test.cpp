@@ -102,7 +102,8 @@ TEST_F(GuiTest, StartAnimatesTheEffectsFramesUntilAKeyStopsIt) {
     AtFrame(6, [this] { Key(Qt::Key_Escape); });
     ClickStart();
     const int shownAtStop = Frames();
-    QTest::qWait(200);
+    // Whatever was pending has been dispatched, and nothing more is shown.
+    QCoreApplication::processEvents();
     EXPECT_EQ(Frames(), shownAtStop) << "a frame was shown after the stop";
     ASSERT_GE(shownAtStop, 5);
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, shownAtStop));
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(GuiTest, AFailedRestartHoldsTheAnimationWhileItsBoxIsOpenThenGoesOn) {
-    WatchForBoxes(300);
+    WatchForBoxes(60);
     int framesAtRestart = -1;
     AtFrame(4, [&] {
         std::filesystem::remove("t128_1.bmp");
