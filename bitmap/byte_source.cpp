@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "bitmap/errors.h"
 
@@ -139,10 +140,26 @@ void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const 
 
 namespace {
 
+// The working folder's path. Once the folder has been removed the system no longer gives it
+// (getcwd fails), but Linux still knows the path it had, and shows it marked as deleted.
+std::filesystem::path WorkingFolder() {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    if (!error) return folder;
+    folder = std::filesystem::read_symlink("/proc/self/cwd", error);
+    if (error) return {};
+    std::string last = folder.string();
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (last.ends_with(kDeleted)) last.resize(last.size() - kDeleted.size());
+    return last;
+}
+
 [[noreturn]] void ThrowCannotOpen(const std::string& fileName, const std::string& reason) {
-    std::error_code ignored;
-    std::filesystem::path full = std::filesystem::absolute(fileName, ignored);
-    if (full.empty()) full = fileName;
+    std::filesystem::path full = fileName;
+    if (full.is_relative()) {
+        const std::filesystem::path folder = WorkingFolder();
+        if (!folder.empty()) full = folder / full;
+    }
     ThrowCannotOpenAt(full.lexically_normal().string(), reason);
 }
 

@@ -54,6 +54,23 @@ TEST(LoadFromFile, ARelativeNameIsReportedWithItsFullPath) {
                          "\". No such file or directory");
 }
 
+// The working folder removed while the program runs: the message still names the file by the
+// folder's last full path.
+TEST(LoadFromFile, NamesTheFullPathWhenTheWorkingFolderIsGone) {
+    TTempDir dir;
+    const std::filesystem::path folder = dir.Path() / "gone";
+    std::filesystem::create_directory(folder);
+    const std::string expected =
+        "Cannot open file \"" + FullPath(folder / "t128_1.bmp") + "\". No such file or directory";
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::filesystem::remove(folder);
+    TBitmap bitmap;
+    const std::string error = LoadError(bitmap, "t128_1.bmp");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(error, expected);
+}
+
 // Another program holding `file` locked while `body` runs: a child process that takes the
 // lock, says so and keeps it until told to end.
 void WhileLockedByAnotherProcess(const std::string& file, const std::function<bool(int)>& lock,
