@@ -95,6 +95,21 @@ std::string FullPath(const std::string& fileName) {
     return Utf8FromWide(full);
 }
 
+// The bytes of a file that reports a size of 0, read to its end, at most 64 MiB.
+void ReadUnsized(int fd, std::vector<std::uint8_t>& out) {
+    constexpr std::size_t kMost = std::size_t{64} << 20;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(out.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;  // the end, or nothing the system will give
+        if (out.size() + static_cast<std::size_t>(got) > kMost) {
+            throw EPlatformError(kStreamReadError, "a file of no stated size beyond 64 MiB");
+        }
+        out.insert(out.end(), chunk, chunk + got);
+    }
+}
+
 }  // namespace
 
 TFileSource::TFileSource(const std::string& fileName) {
@@ -186,6 +201,21 @@ bool LockShared(int fd) {
     return ::fcntl(fd, command, &range) == 0 || !Conflicts(errno);
 }
 
+// The bytes of a file that reports a size of 0, read to its end, at most 64 MiB.
+void ReadUnsized(int fd, std::vector<std::uint8_t>& out) {
+    constexpr std::size_t kMost = std::size_t{64} << 20;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(out.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;  // the end, or nothing the system will give
+        if (out.size() + static_cast<std::size_t>(got) > kMost) {
+            throw EPlatformError(kStreamReadError, "a file of no stated size beyond 64 MiB");
+        }
+        out.insert(out.end(), chunk, chunk + got);
+    }
+}
+
 }  // namespace
 
 TFileSource::TFileSource(const std::string& fileName) {
@@ -204,13 +234,16 @@ TFileSource::TFileSource(const std::string& fileName) {
         ThrowCannotOpen(fileName, std::strerror(EWOULDBLOCK));
     }
     size_ = static_cast<std::uint64_t>(status.st_size);
+    // Empty is what nothing can be read from, whatever the size says.
+    if (size_ == 0) ReadUnsized(fd_, unsized_);
+    size_ = std::max<std::uint64_t>(size_, unsized_.size());
 }
 
 TFileSource::~TFileSource() { ::close(fd_); }
 
 std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const {
 #ifdef SEEK_DATA
-    if (offset >= size_) return offset;
+    if (offset >= size_ || !unsized_.empty()) return offset;
     const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
     if (data >= 0) return std::max(offset, static_cast<std::uint64_t>(data));
     if (errno == ENXIO) return size_;  // a hole from here to the end
@@ -221,6 +254,10 @@ std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const {
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > size_ || out.size() > size_ - offset) {
         throw EPlatformError(kStreamReadError, kReadPastTheEnd);
+    }
+    if (!unsized_.empty()) {
+        std::memcpy(out.data(), unsized_.data() + offset, out.size());
+        return;
     }
     std::size_t done = 0;
     while (done < out.size()) {

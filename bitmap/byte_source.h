@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tolmo {
 
@@ -49,6 +50,9 @@ class TFileSource final : public TByteSource {
     void* handle_ = nullptr;  // HANDLE
 #else
     int fd_ = -1;
+    // A file that reports no size but yields bytes (such as those in /proc) is read whole
+    // when it is opened, and served from here.
+    std::vector<std::uint8_t> unsized_;
 #endif
     std::uint64_t size_ = 0;
 };

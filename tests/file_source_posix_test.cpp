@@ -13,6 +13,7 @@
 
 #include "bitmap/bitmap.h"
 #include "bitmap/byte_source.h"
+#include "bitmap/errors.h"
 #include "testing/bmp_fixtures.h"
 
 namespace tolmo {
@@ -69,6 +70,24 @@ TEST(LoadFromFile, NamesTheFullPathWhenTheWorkingFolderIsGone) {
     const std::string error = LoadError(bitmap, "t128_1.bmp");
     std::filesystem::current_path(previous);
     EXPECT_EQ(error, expected);
+}
+
+// A file whose size is given as 0 but that has content, as those in /proc do, is read by what
+// it yields: not empty, and not a bitmap.
+TEST(LoadFromFile, AFileThatStatesNoSizeIsReadByItsContent) {
+    const char* file = "/proc/self/status";
+    struct stat status {};
+    if (::stat(file, &status) != 0 || status.st_size != 0) {
+        GTEST_SKIP() << "no /proc/self/status of size 0 here";
+    }
+    TBitmap bitmap(3, 3);
+    try {
+        bitmap.LoadFromFile(file);
+        FAIL() << "loaded as " << bitmap.Width() << " x " << bitmap.Height();
+    } catch (const EPlatformError& error) {
+        EXPECT_STREQ(error.what(), kInvalidBitmap);
+        EXPECT_EQ(error.Cause(), "no BM signature");
+    }
 }
 
 // Another program holding `file` locked while `body` runs: a child process that takes the
