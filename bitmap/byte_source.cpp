@@ -246,9 +246,15 @@ std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const {
     if (offset >= size_ || !unsized_.empty()) return offset;
     const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
     if (data >= 0) return std::max(offset, static_cast<std::uint64_t>(data));
-    if (errno == ENXIO) return size_;  // a hole from here to the end
+    if (errno == ENXIO) {
+        // A hole from here to the end, as the file is now: if it has shrunk since it was
+        // opened, what it no longer holds is not a hole, and reading it fails.
+        struct stat now {};
+        if (::fstat(fd_, &now) != 0) return offset;
+        return std::clamp<std::uint64_t>(static_cast<std::uint64_t>(now.st_size), offset, size_);
+    }
 #endif
-    return offset;                     // no way to tell, or the file system will not say
+    return offset;  // no way to tell, or the file system will not say
 }
 
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {

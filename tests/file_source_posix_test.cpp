@@ -12,8 +12,10 @@
 #include <string>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/bmp_reader.h"
 #include "bitmap/byte_source.h"
 #include "bitmap/errors.h"
+#include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
 
 namespace tolmo {
@@ -87,6 +89,30 @@ TEST(LoadFromFile, AFileThatStatesNoSizeIsReadByItsContent) {
     } catch (const EPlatformError& error) {
         EXPECT_STREQ(error.what(), kInvalidBitmap);
         EXPECT_EQ(error.Cause(), "no BM signature");
+    }
+}
+
+// A run-length file whose rows are end-of-line codes held as a hole to its end, cut short
+// after it was opened: the rows it no longer holds are a read error, not more hole.
+TEST(FileSource, AHoleCutShortAfterOpeningIsAReadError) {
+    TTempDir dir;
+    std::vector<std::uint8_t> head = bmp::Build(Pattern(128, 1, {0x123456, 0x654321}),
+                                                {.bitsPerPixel = 8, .compression = bmp::kRle8});
+    const std::uint32_t offset =
+        head[10] | head[11] << 8 | head[12] << 16 | static_cast<std::uint32_t>(head[13]) << 24;
+    head.resize(offset);  // the headers and the palette; the rows follow as a hole
+    constexpr std::uint64_t kRows = 1u << 20;
+    bmp::PutU32(head, bmp::kHeightAt, static_cast<std::uint32_t>(kRows));
+    const std::string file = dir.File("sparse.bmp");
+    bmp::WriteFile(file, head);
+    std::filesystem::resize_file(file, head.size() + 2 * kRows);  // all of it end-of-lines
+    const TFileSource source(file);
+    std::filesystem::resize_file(file, head.size() + kRows);  // half of them gone
+    try {
+        DecodeBmp(source, 128, 128);
+        FAIL() << "decoded";
+    } catch (const EPlatformError& error) {
+        EXPECT_STREQ(error.what(), kStreamReadError);
     }
 }
 
