@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "bench/bench_support.h"
 #include "bitmap/bitmap.h"
+#include "bitmap/bmp_reader.h"
+#include "bitmap/byte_source.h"
 #include "testing/bmp_builder.h"
 
 namespace tolmo {
@@ -81,6 +84,35 @@ void BM_LoadTexture(benchmark::State& state) {
     std::filesystem::remove(file);
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
+
+// The same 4 GiB of end-of-line codes, read through a source that cannot tell holes from data,
+// as on a file system that reports none: every zero is read and scanned.
+class TZerosAfter final : public TByteSource {
+  public:
+    explicit TZerosAfter(std::vector<std::uint8_t> head) : head_(std::move(head)) {}
+    std::uint64_t Size() const override { return head_.size() + (std::uint64_t{1} << 32); }
+    void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        std::fill(out.begin(), out.end(), 0);
+        for (std::size_t i = 0; i < out.size() && offset + i < head_.size(); ++i) {
+            out[i] = head_[offset + i];
+        }
+    }
+
+  private:
+    std::vector<std::uint8_t> head_;
+};
+
+void BM_DecodeZerosWithoutHoles(benchmark::State& state) {
+    std::vector<std::uint8_t> head =
+        bmp::Build(bmp::TPicture{128, 1, std::vector<Colour>(128, 0)}, {40, 8, bmp::kRle8});
+    head.resize(head.size() - 2 * 2 - 2);
+    bmp::PutU32(head, bmp::kHeightAt, 0x7FFFFFFF);
+    const TZerosAfter source(head);
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeBmp(source, 128, 128));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(source.Size()));
+}
+BENCHMARK(BM_DecodeZerosWithoutHoles)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Arguments: the side of a 24-bit texture; -8 and -4 for RLE8 and RLE4 ones; -1 for the
 // sparse RLE8 one.

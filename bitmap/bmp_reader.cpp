@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "bitmap/errors.h"
@@ -306,6 +307,12 @@ class TChunkReader {
     std::uint64_t ZeroPairs(std::uint64_t most) {
         std::uint64_t taken = 0;
         while (taken < most) {
+            // Eight zero bytes at a time, four end-of-line codes: where the file system cannot
+            // tell holes from data, the zeros go by at the speed they are read.
+            while (end_ - pos_ >= 8 && most - taken >= 4 && Word(pos_) == 0) {
+                pos_ += 8;
+                taken += 4;
+            }
             if (end_ - pos_ >= 2) {
                 if ((buffer_[pos_] | buffer_[pos_ + 1]) != 0) break;
                 pos_ += 2;
@@ -327,6 +334,12 @@ class TChunkReader {
             }
         }
         return taken;
+    }
+
+    std::uint64_t Word(std::size_t at) const {
+        std::uint64_t word = 0;
+        std::memcpy(&word, &buffer_[at], sizeof word);
+        return word;
     }
 
     void Refill() {
