@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -70,11 +71,26 @@ std::string SparseRunLengthFile() {
     return path.string();
 }
 
+// The same, with 4 KiB of the end-of-line codes stored every 68 KiB and holes between: 241 MiB
+// stored of the 4 GiB claimed.
+std::string IslandRunLengthFile() {
+    const std::string file = SparseRunLengthFile();
+    const auto size = std::filesystem::file_size(file);
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    const std::vector<char> zeros(4096, 0);
+    for (std::uint64_t at = 68 * 1024; at + zeros.size() < size; at += 68 * 1024) {
+        out.seekp(static_cast<std::streamoff>(at));
+        out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    return file;
+}
+
 void BM_LoadTexture(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const std::string file = kind == -8   ? RunLengthFile(bmp::kRle8, 200)
                              : kind == -4 ? RunLengthFile(bmp::kRle4, 16)
                              : kind == -1 ? SparseRunLengthFile()
+                             : kind == -2 ? IslandRunLengthFile()
                                           : TextureFile(kind);
     for (auto _ : state) {
         TBitmap bitmap;
@@ -115,13 +131,14 @@ void BM_DecodeZerosWithoutHoles(benchmark::State& state) {
 BENCHMARK(BM_DecodeZerosWithoutHoles)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Arguments: the side of a 24-bit texture; -8 and -4 for RLE8 and RLE4 ones; -1 for the
-// sparse RLE8 one.
+// sparse RLE8 one, -2 for it with islands of stored data.
 BENCHMARK(BM_LoadTexture)
     ->Arg(128)
     ->Arg(30000)
     ->Arg(-8)
     ->Arg(-4)
     ->Arg(-1)
+    ->Arg(-2)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

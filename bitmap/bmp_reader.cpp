@@ -320,10 +320,11 @@ class TChunkReader {
                 continue;
             }
             if (pos_ != end_) break;  // a pair split across chunks goes byte by byte
-            // Zeros up to the end of the chunk may go on as a hole; asking costs a system
-            // call, so it is only asked then.
+            // Zeros up to a chunk that ended where a hole begins go on through the hole;
+            // asking costs a system call, so it is only asked then.
             const std::uint64_t size = source_.Size();
-            const std::uint64_t data = taken > 0 ? std::min(source_.DataFrom(next_), size) : next_;
+            const std::uint64_t data =
+                taken > 0 || atHole_ ? std::min(source_.DataFrom(next_), size) : next_;
             const std::uint64_t holePairs =
                 data > next_ ? std::min((data - next_) / 2, most - taken) : 0;
             next_ += 2 * holePairs;
@@ -342,12 +343,17 @@ class TChunkReader {
         return word;
     }
 
+    // Reads the next chunk, no further than the next hole, so that the bytes read follow what
+    // the file stores; at a hole itself, a chunk of its zeros.
     void Refill() {
         const std::uint64_t size = source_.Size();
         if (next_ >= size) ThrowCutShort("the file ends before its run-length data does");
-        end_ = static_cast<std::size_t>(std::min<std::uint64_t>(kRleChunkSize, size - next_));
+        const std::uint64_t hole = source_.HoleFrom(next_);
+        const std::uint64_t upTo = hole > next_ ? std::min(hole, size) : size;
+        end_ = static_cast<std::size_t>(std::min<std::uint64_t>(kRleChunkSize, upTo - next_));
         source_.Read(next_, std::span(buffer_).first(end_));
         next_ += end_;
+        atHole_ = next_ == hole;
         pos_ = 0;
     }
 
@@ -356,6 +362,7 @@ class TChunkReader {
     std::vector<std::uint8_t> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    bool atHole_ = false;  // the chunk ended where a hole begins
 };
 
 // RLE8 and RLE4. Rows run bottom-up, so the kept rows are the last ones in the stream. Pixels

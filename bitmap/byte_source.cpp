@@ -257,6 +257,17 @@ std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const {
     return offset;  // no way to tell, or the file system will not say
 }
 
+std::uint64_t TFileSource::HoleFrom(std::uint64_t offset) const {
+#ifdef SEEK_HOLE
+    if (offset >= size_ || !unsized_.empty()) return size_;
+    const off_t hole = ::lseek(fd_, static_cast<off_t>(offset), SEEK_HOLE);
+    if (hole >= 0) {
+        return std::clamp<std::uint64_t>(static_cast<std::uint64_t>(hole), offset, size_);
+    }
+#endif
+    return size_;  // no way to tell
+}
+
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > size_ || out.size() > size_ - offset) {
         throw EPlatformError(kStreamReadError, kReadPastTheEnd);

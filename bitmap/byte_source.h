@@ -17,6 +17,9 @@ class TByteSource {
     // Where stored data resumes at or after `offset`; the bytes before it are a hole and read
     // as zeros. A source that cannot tell says `offset`.
     virtual std::uint64_t DataFrom(std::uint64_t offset) const { return offset; }
+    // Where the next hole starts at or after `offset`; the end of the source where there is
+    // none, or where the source cannot tell.
+    virtual std::uint64_t HoleFrom(std::uint64_t /*offset*/) const { return Size(); }
 };
 
 class TMemorySource final : public TByteSource {
@@ -43,6 +46,7 @@ class TFileSource final : public TByteSource {
     void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
 #ifndef _WIN32
     std::uint64_t DataFrom(std::uint64_t offset) const override;  // SEEK_DATA
+    std::uint64_t HoleFrom(std::uint64_t offset) const override;  // SEEK_HOLE
 #endif
 
   private:

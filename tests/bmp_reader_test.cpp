@@ -275,6 +275,7 @@ class TCountingSource final : public TByteSource {
         inner_.Read(offset, out);
     }
     std::uint64_t DataFrom(std::uint64_t offset) const override { return inner_.DataFrom(offset); }
+    std::uint64_t HoleFrom(std::uint64_t offset) const override { return inner_.HoleFrom(offset); }
     std::uint64_t BytesRead() const { return read_; }
     int Reads() const { return reads_; }
 
@@ -400,6 +401,37 @@ TEST(DecodeBmp, AHoleOfEndOfLinesBeforeStoredRowsDecodesAsItsZerosWould) {
     const auto dense = DecodedFile(files.dense);
     ASSERT_EQ(dense, (std::variant<std::vector<Colour>, std::string>(TopLeft(picture))));
     EXPECT_EQ(DecodedFile(files.sparse), dense);
+}
+
+// Islands of stored end-of-line codes, 4 KiB every 68 KiB, with holes between them: the bytes
+// read follow what the file stores, not the length it claims.
+TEST(DecodeBmp, IslandsBetweenHolesAreReadAsStoredNotAsClaimed) {
+    fixtures::TTempDir dir;
+    std::vector<std::uint8_t> head =
+        bmp::Build(Pattern(128, 1, {0x123456, 0x654321}), Layout(40, 8, bmp::kRle8));
+    head.resize(DataOffset(head));
+    constexpr std::uint64_t kClaimed = std::uint64_t{64} << 20;
+    constexpr std::uint64_t kSpacing = 68 * 1024;
+    constexpr std::size_t kIsland = 4096;
+    bmp::PutU32(head, bmp::kHeightAt, static_cast<std::uint32_t>(kClaimed / 2));
+    const std::string file = dir.File("islands.bmp");
+    bmp::WriteFile(file, head);
+    std::filesystem::resize_file(file, head.size() + kClaimed);
+    std::uint64_t stored = 0;
+    {
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        const std::vector<char> zeros(kIsland, 0);
+        for (std::uint64_t at = kSpacing; at + kIsland < head.size() + kClaimed; at += kSpacing) {
+            out.seekp(static_cast<std::streamoff>(at));
+            out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+            stored += kIsland;
+        }
+    }
+    if (!HasHole(file)) GTEST_SKIP() << "this file system keeps no holes";
+    const TFileSource disk(file);
+    const TCountingSource source(disk);
+    EXPECT_EQ(DecodeBmp(source, 128, 128).pixels, std::vector<Colour>(128 * 128, 0));
+    EXPECT_LT(source.BytesRead(), 2 * stored + 65536) << "of " << stored << " stored";
 }
 
 // A hole that runs to the end of the file, holding fewer rows than the header claims: the
