@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,10 +128,18 @@ TFileSource::TFileSource(const std::string& fileName) {
         ThrowCannotOpenAt(FullPath(fileName), kNotRegular);
     }
     handle_ = file;
+    fileName_ = fileName;
     size_ = static_cast<std::uint64_t>(size.QuadPart);
 }
 
 TFileSource::~TFileSource() { CloseHandle(handle_); }
+
+// The share mode keeps every writer out while the file is open.
+bool TFileSource::StillAsOpened() const { return true; }
+
+void TFileSource::ThrowBeingWritten() const {
+    ThrowCannotOpenAt(FullPath(fileName_), SystemErrorText(ERROR_SHARING_VIOLATION));
+}
 
 void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > size_ || out.size() > size_ - offset) {
@@ -216,6 +225,28 @@ void ReadUnsized(int fd, std::vector<std::uint8_t>& out) {
     }
 }
 
+// Whether another process has the file open for writing. A read lease is granted only while
+// nobody has, so one taken and given back at once tells; where none can be had (another
+// user's file, a file system without leases) it cannot tell, and says no. While the lease is
+// held the kernel signals a writer's open with SIGIO, whose default would end the program,
+// so the program ignores that signal; it uses no signal-driven input.
+bool OpenForWritingElsewhere(int fd) {
+#ifdef F_SETLEASE
+    struct sigaction current {};
+    if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        ::signal(SIGIO, SIG_IGN);
+    }
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
 }  // namespace
 
 TFileSource::TFileSource(const std::string& fileName) {
@@ -228,11 +259,15 @@ TFileSource::TFileSource(const std::string& fileName) {
         ::close(fd_);
         ThrowCannotOpen(fileName, ReasonForNotRegular(isDirectory));
     }
-    // Locked by another program: what the system says of a lock it will not grant now.
-    if (!LockShared(fd_)) {
+    // Locked by another program, or open for writing in one: what the system says of a lock
+    // it will not grant now. Reading a file while it is written could give half of each.
+    if (!LockShared(fd_) || OpenForWritingElsewhere(fd_)) {
         ::close(fd_);
         ThrowCannotOpen(fileName, std::strerror(EWOULDBLOCK));
     }
+    fileName_ = fileName;
+    changedSeconds_ = static_cast<std::int64_t>(status.st_ctim.tv_sec);
+    changedNanoseconds_ = status.st_ctim.tv_nsec;
     size_ = static_cast<std::uint64_t>(status.st_size);
     // Empty is what nothing can be read from, whatever the size says.
     if (size_ == 0) ReadUnsized(fd_, unsized_);
@@ -240,6 +275,19 @@ TFileSource::TFileSource(const std::string& fileName) {
 }
 
 TFileSource::~TFileSource() { ::close(fd_); }
+
+bool TFileSource::StillAsOpened() const {
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0) return false;
+    const auto statedSize = static_cast<std::uint64_t>(now.st_size);
+    return (unsized_.empty() ? statedSize == size_ : statedSize == 0) &&
+           static_cast<std::int64_t>(now.st_ctim.tv_sec) == changedSeconds_ &&
+           now.st_ctim.tv_nsec == changedNanoseconds_;
+}
+
+void TFileSource::ThrowBeingWritten() const {
+    ThrowCannotOpen(fileName_, std::strerror(EWOULDBLOCK));
+}
 
 std::uint64_t TFileSource::DataFrom(std::uint64_t offset) const {
 #ifdef SEEK_DATA

@@ -34,7 +34,8 @@ class TMemorySource final : public TByteSource {
 
 // A regular file opened for reading, which others may read but not lock for writing while it
 // is open. Anything else in its place (missing, a directory, a device, no access, locked by
-// another program) throws "Cannot open file ..." with the file's full path and the reason.
+// another program, open for writing in another program) throws "Cannot open file ..." with
+// the file's full path and the reason.
 class TFileSource final : public TByteSource {
   public:
     explicit TFileSource(const std::string& fileName);
@@ -44,6 +45,11 @@ class TFileSource final : public TByteSource {
 
     std::uint64_t Size() const override { return size_; }
     void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+    // Whether the file is still as it was opened: the same size and the same change time. A
+    // writer that takes no lock shows here.
+    bool StillAsOpened() const;
+    // "Cannot open file ..." for a file that kept changing while it was read.
+    [[noreturn]] void ThrowBeingWritten() const;
 #ifndef _WIN32
     std::uint64_t DataFrom(std::uint64_t offset) const override;  // SEEK_DATA
     std::uint64_t HoleFrom(std::uint64_t offset) const override;  // SEEK_HOLE
@@ -57,7 +63,10 @@ class TFileSource final : public TByteSource {
     // A file that reports no size but yields bytes (such as those in /proc) is read whole
     // when it is opened, and served from here.
     std::vector<std::uint8_t> unsized_;
+    std::int64_t changedSeconds_ = 0;
+    long changedNanoseconds_ = 0;
 #endif
+    std::string fileName_;
     std::uint64_t size_ = 0;
 };
 

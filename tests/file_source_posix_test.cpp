@@ -116,9 +116,10 @@ TEST(FileSource, AHoleCutShortAfterOpeningIsAReadError) {
     }
 }
 
-// Another program holding `file` locked while `body` runs: a child process that takes the
-// lock, says so and keeps it until told to end.
-void WhileLockedByAnotherProcess(const std::string& file, const std::function<bool(int)>& lock,
+// Another program holding `file` open (with `mode`) and locked while `body` runs: a child
+// process that opens the file, takes the lock, says so and keeps both until told to end.
+void WhileLockedByAnotherProcess(const std::string& file, int mode,
+                                 const std::function<bool(int)>& lock,
                                  const std::function<void()>& body) {
     int ready[2];
     int end[2];
@@ -128,7 +129,7 @@ void WhileLockedByAnotherProcess(const std::string& file, const std::function<bo
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(end[1]);  // so that the read below ends when the parent closes its end
-        const int fd = ::open(file.c_str(), O_RDWR);
+        const int fd = ::open(file.c_str(), mode);
         const char locked = fd >= 0 && lock(fd) ? 'y' : 'n';
         (void)!::write(ready[1], &locked, 1);
         char ignored = 0;
@@ -152,8 +153,9 @@ bool FcntlLock(int fd, int command, short type) {
     return ::fcntl(fd, command, &range) == 0;
 }
 
-// An exclusive lock by another program, of either kind, keeps the texture from being read;
-// a shared one does not. Nothing waits for a lock.
+// An exclusive lock by another program, of either kind, keeps the texture from being read,
+// and so does another program's having it open for writing, locked or not, where a lease can
+// tell; a shared lock taken for reading does not. Nothing waits.
 TEST(LoadFromFile, HonoursAnotherProgramsLock) {
     TTempDir dir;
     const std::string file = dir.File("t128_1.bmp");
@@ -162,24 +164,47 @@ TEST(LoadFromFile, HonoursAnotherProgramsLock) {
         "Cannot open file \"" + FullPath(file) + "\". Resource temporarily unavailable";
     struct Case {
         const char* name;
+        int mode;
         std::function<bool(int)> lock;
-        bool exclusive;
+        bool refused;
     };
+    const auto noLock = [](int) { return true; };
     for (const Case& c : {
-             Case{"flock exclusive", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; },
-                  true},
-             Case{"fcntl write lock", [](int fd) { return FcntlLock(fd, F_SETLK, F_WRLCK); }, true},
-             Case{"open-file write lock",
+             Case{"flock exclusive", O_RDONLY,
+                  [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }, true},
+             Case{"fcntl write lock", O_RDWR,
+                  [](int fd) { return FcntlLock(fd, F_SETLK, F_WRLCK); }, true},
+             Case{"open-file write lock", O_RDWR,
                   [](int fd) { return FcntlLock(fd, F_OFD_SETLK, F_WRLCK); }, true},
-             Case{"flock shared", [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; },
-                  false},
-             Case{"fcntl read lock", [](int fd) { return FcntlLock(fd, F_SETLK, F_RDLCK); }, false},
+             Case{"flock shared", O_RDONLY,
+                  [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }, false},
+             Case{"fcntl read lock", O_RDONLY,
+                  [](int fd) { return FcntlLock(fd, F_SETLK, F_RDLCK); }, false},
+             Case{"open for reading", O_RDONLY, noLock, false},
+             Case{"open for writing, no lock", O_WRONLY, noLock, true},
+             Case{"open for reading and writing, shared lock", O_RDWR,
+                  [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }, true},
          }) {
-        WhileLockedByAnotherProcess(file, c.lock, [&] {
+        WhileLockedByAnotherProcess(file, c.mode, c.lock, [&] {
             TBitmap bitmap;
-            EXPECT_EQ(LoadError(bitmap, file), c.exclusive ? locked : "loaded") << c.name;
+            EXPECT_EQ(LoadError(bitmap, file), c.refused ? locked : "loaded") << c.name;
         });
     }
+}
+
+// A writer that opened after the source did, and takes no lock, shows in the file's size and
+// change time; a file nobody writes stays as it was opened.
+TEST(FileSource, NoticesAWriterThatCameAfterIt) {
+    TTempDir dir;
+    const std::string file = dir.File("t.bmp");
+    bmp::WriteFile(file, bmp::Build(Pattern(4, 4, ManyColours(5))));
+    const TFileSource source(file);
+    EXPECT_TRUE(source.StillAsOpened());
+    const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "x", 1), 1);
+    ::close(writer);
+    EXPECT_FALSE(source.StillAsOpened());
 }
 
 // While the texture is read, another program cannot lock it for writing.
