@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "testing/bmp_builder.h"
@@ -47,6 +48,17 @@ int main(int argc, char** argv) {
     };
     for (const Seed& seed : seeds) {
         bmp::WriteFile(folder + "/" + seed.name + ".bmp", bmp::Build(seed.picture, seed.layout));
+    }
+    // Run-length rows after 600 end-of-line codes, 1,200 zero bytes that a source reporting
+    // holes takes as one.
+    for (const auto& [name, bits, compression] :
+         {std::tuple{"rle8-eols", 8, bmp::kRle8}, std::tuple{"rle4-eols", 4, bmp::kRle4}}) {
+        std::vector<std::uint8_t> bytes = bmp::Build(runs, {40, bits, compression});
+        const std::uint32_t offset = bytes[10] | bytes[11] << 8 | bytes[12] << 16 |
+                                     static_cast<std::uint32_t>(bytes[13]) << 24;
+        bytes.insert(bytes.begin() + offset, 1200, 0);
+        bmp::PutU32(bytes, bmp::kHeightAt, static_cast<std::uint32_t>(runs.height + 600));
+        bmp::WriteFile(folder + "/" + name + ".bmp", bytes);
     }
     return 0;
 }

@@ -1,0 +1,77 @@
+// Reads arbitrary bytes twice: as they are, and through a source that reports every run of 64
+// or more zero bytes as a hole, as a file system does for a sparse file. Skipping holes must
+// change nothing: both reads must decode the same image, or fail with the same message.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bitmap/bmp_reader.h"
+#include "bitmap/errors.h"
+
+namespace {
+
+using tolmo::TByteSource;
+
+class THoleySource final : public TByteSource {
+  public:
+    explicit THoleySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
+        constexpr std::size_t kShortestHole = 64;
+        for (std::size_t at = 0; at < bytes.size();) {
+            if (bytes[at] != 0) {
+                ++at;
+                continue;
+            }
+            std::size_t end = at;
+            while (end < bytes.size() && bytes[end] == 0) ++end;
+            if (end - at >= kShortestHole) holes_.emplace_back(at, end);
+            at = end;
+        }
+    }
+    std::uint64_t Size() const override { return bytes_.size(); }
+    void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        inner_.Read(offset, out);
+    }
+    std::uint64_t DataFrom(std::uint64_t offset) const override {
+        for (const auto& [start, end] : holes_) {
+            if (offset >= start && offset < end) return end;
+        }
+        return offset;
+    }
+    std::uint64_t HoleFrom(std::uint64_t offset) const override {
+        for (const auto& [start, end] : holes_) {
+            if (offset < end) return std::max<std::uint64_t>(offset, start);
+        }
+        return Size();
+    }
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+    tolmo::TMemorySource inner_{bytes_};
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> holes_;
+};
+
+// The decoded image, or the error's message.
+std::pair<tolmo::TDecodedBmp, std::string> Outcome(const TByteSource& source) {
+    try {
+        return {tolmo::DecodeBmp(source, 128, 128), {}};
+    } catch (const tolmo::EPlatformError& error) {
+        return {{}, error.what()};
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    const auto [plain, plainError] = Outcome(tolmo::TMemorySource(bytes));
+    const auto [holey, holeyError] = Outcome(THoleySource(bytes));
+    const bool same = plainError == holeyError && plain.width == holey.width &&
+                      plain.height == holey.height && plain.keptWidth == holey.keptWidth &&
+                      plain.keptHeight == holey.keptHeight && plain.pixels == holey.pixels;
+    if (!same) std::abort();
+    return 0;
+}
