@@ -1,5 +1,5 @@
-// Reads arbitrary bytes twice: as they are, and through a source that reports every run of 64
-// or more zero bytes as a hole, as a file system does for a sparse file. Skipping holes must
+// Reads arbitrary bytes twice: as they are, and through a source that reports every aligned
+// 64-byte block of zeros as a hole, as a file system does for a sparse file. Skipping holes must
 // change nothing: both reads must decode the same image, or fail with the same message.
 
 #include <cstddef>
@@ -18,17 +18,23 @@ using tolmo::TByteSource;
 
 class THoleySource final : public TByteSource {
   public:
+    // As a file system keeps a sparse file: in blocks, here of 64 bytes, a block of nothing
+    // but zeros being a hole; the zeros around it are stored.
     explicit THoleySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
-        constexpr std::size_t kShortestHole = 64;
-        for (std::size_t at = 0; at < bytes.size();) {
-            if (bytes[at] != 0) {
-                ++at;
-                continue;
+        constexpr std::size_t kBlock = 64;
+        auto empty = [&](std::size_t block) {
+            for (std::size_t i = block; i < block + kBlock; ++i) {
+                if (bytes[i] != 0) return false;
             }
-            std::size_t end = at;
-            while (end < bytes.size() && bytes[end] == 0) ++end;
-            if (end - at >= kShortestHole) holes_.emplace_back(at, end);
-            at = end;
+            return true;
+        };
+        for (std::size_t block = 0; block + kBlock <= bytes.size(); block += kBlock) {
+            if (!empty(block)) continue;
+            if (!holes_.empty() && holes_.back().second == block) {
+                holes_.back().second += kBlock;
+            } else {
+                holes_.emplace_back(block, block + kBlock);
+            }
         }
     }
     std::uint64_t Size() const override { return bytes_.size(); }

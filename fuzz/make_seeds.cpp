@@ -49,14 +49,21 @@ int main(int argc, char** argv) {
     for (const Seed& seed : seeds) {
         bmp::WriteFile(folder + "/" + seed.name + ".bmp", bmp::Build(seed.picture, seed.layout));
     }
-    // Run-length rows after 600 end-of-line codes, 1,200 zero bytes that a source reporting
-    // holes takes as one.
+    // Run-length files with 600 more end-of-line codes after their bottom row: 1,200 zero
+    // bytes between stored rows, which a source reporting holes takes as one.
     for (const auto& [name, bits, compression] :
          {std::tuple{"rle8-eols", 8, bmp::kRle8}, std::tuple{"rle4-eols", 4, bmp::kRle4}}) {
         std::vector<std::uint8_t> bytes = bmp::Build(runs, {40, bits, compression});
-        const std::uint32_t offset = bytes[10] | bytes[11] << 8 | bytes[12] << 16 |
-                                     static_cast<std::uint32_t>(bytes[13]) << 24;
-        bytes.insert(bytes.begin() + offset, 1200, 0);
+        std::size_t at = bytes[10] | bytes[11] << 8 | bytes[12] << 16 |
+                         static_cast<std::size_t>(bytes[13]) << 24;
+        // Past the bottom row: records of two bytes, or an escape's own, up to the first end
+        // of line.
+        while (!(bytes[at] == 0 && bytes[at + 1] == 0)) {
+            const std::size_t count = bytes[at + 1];
+            const std::size_t literal = bits == 8 ? count : (count + 1) / 2;
+            at += bytes[at] != 0 ? 2 : count == 2 ? 4 : 2 + (literal + 1) / 2 * 2;
+        }
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + 2), 1200, 0);
         bmp::PutU32(bytes, bmp::kHeightAt, static_cast<std::uint32_t>(runs.height + 600));
         bmp::WriteFile(folder + "/" + name + ".bmp", bytes);
     }
