@@ -1,37 +1,18 @@
 #include "bitmap/bitmap.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "bitmap/bmp_reader.h"
 #include "bitmap/byte_source.h"
-#include "bitmap/errors.h"
 
 namespace tolmo {
-namespace {
-
-// A texture that changed while it was read (a writer that takes no lock, where no lease
-// could tell of it) is read again, a few times at most; what went wrong while it changed is
-// not the file's fault.
-TDecodedBmp ReadWhole(const std::string& fileName) {
-    constexpr int kReads = 3;
-    for (int read = 1;; ++read) {
-        const TFileSource file(fileName);
-        try {
-            TDecodedBmp image = DecodeBmp(file, TBitmap::kKeptExtent, TBitmap::kKeptExtent);
-            if (file.StillAsOpened()) return image;
-        } catch (const EPlatformError&) {
-            if (file.StillAsOpened()) throw;
-        }
-        if (read == kReads) file.ThrowBeingWritten();
-    }
-}
-
-}  // namespace
 
 TBitmap::TBitmap(int width, int height) { Resize(width, height); }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
-    const TDecodedBmp image = ReadWhole(fileName);
+    const TDecodedBmp image = DecodeUnchanged(
+        [&] { return std::make_unique<TFileSource>(fileName); }, kKeptExtent, kKeptExtent);
 
     width_ = image.width;
     height_ = image.height;

@@ -443,4 +443,19 @@ TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight) 
     return image;
 }
 
+TDecodedBmp DecodeUnchanged(const std::function<std::unique_ptr<TByteSource>()>& open,
+                            int keepWidth, int keepHeight) {
+    constexpr int kReads = 3;
+    for (int read = 1;; ++read) {
+        const std::unique_ptr<TByteSource> source = open();
+        try {
+            TDecodedBmp image = DecodeBmp(*source, keepWidth, keepHeight);
+            if (source->StillAsOpened()) return image;
+        } catch (const EPlatformError&) {
+            if (source->StillAsOpened()) throw;
+        }
+        if (read == kReads) source->ThrowBeingWritten();
+    }
+}
+
 }  // namespace tolmo

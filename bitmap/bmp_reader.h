@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/colour.h"
@@ -21,5 +23,11 @@ struct TDecodedBmp {
 // "Stream read error" when the data ends early, or "Bitmap image is not valid" when the file
 // is not a bitmap this reader accepts.
 TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight);
+
+// Decodes what `open` opens, again while the source changed as it was read (a writer that
+// takes no lock), three times at most; then the source's ThrowBeingWritten. An error while
+// the source changed is not the file's, so it is read again too.
+TDecodedBmp DecodeUnchanged(const std::function<std::unique_ptr<TByteSource>()>& open,
+                            int keepWidth, int keepHeight);
 
 }  // namespace tolmo

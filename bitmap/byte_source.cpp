@@ -27,6 +27,10 @@ constexpr const char* kShortRead = "the file gave fewer bytes than its size";
 
 }  // namespace
 
+void TByteSource::ThrowBeingWritten() const {
+    throw EPlatformError(kStreamReadError, "the bytes changed while they were read");
+}
+
 void TMemorySource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
         throw EPlatformError(kStreamReadError, kReadPastTheEnd);

@@ -20,6 +20,11 @@ class TByteSource {
     // Where the next hole starts at or after `offset`; the end of the source where there is
     // none, or where the source cannot tell.
     virtual std::uint64_t HoleFrom(std::uint64_t /*offset*/) const { return Size(); }
+    // Whether the bytes are still as they were when the source was opened; a file that a
+    // writer changed since says no.
+    virtual bool StillAsOpened() const { return true; }
+    // The error for a source that kept changing while it was read.
+    [[noreturn]] virtual void ThrowBeingWritten() const;
 };
 
 class TMemorySource final : public TByteSource {
@@ -45,11 +50,11 @@ class TFileSource final : public TByteSource {
 
     std::uint64_t Size() const override { return size_; }
     void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
-    // Whether the file is still as it was opened: the same size and the same change time. A
-    // writer that takes no lock shows here.
-    bool StillAsOpened() const;
-    // "Cannot open file ..." for a file that kept changing while it was read.
-    [[noreturn]] void ThrowBeingWritten() const;
+    // The same size and the same change time as at opening: a writer that takes no lock
+    // shows here.
+    bool StillAsOpened() const override;
+    // "Cannot open file ..." with the reason a locked file gives.
+    [[noreturn]] void ThrowBeingWritten() const override;
 #ifndef _WIN32
     std::uint64_t DataFrom(std::uint64_t offset) const override;  // SEEK_DATA
     std::uint64_t HoleFrom(std::uint64_t offset) const override;  // SEEK_HOLE

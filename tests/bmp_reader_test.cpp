@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -448,6 +449,66 @@ TEST(DecodeBmp, AHoleToTheEndWithTooFewRowsIsAReadErrorAsItsZerosWouldBe) {
     EXPECT_EQ(DecodedFile(files.sparse), DecodedFile(files.dense));
 }
 #endif
+
+// A file being rewritten by a writer that takes no lock, as each open finds it: the first
+// `changing` opens see it change while they read it, the old picture's first half and the new
+// one's rest, a file neither picture is; the opens after that find the new picture at rest.
+class TRewrittenSource final : public TByteSource {
+  public:
+    TRewrittenSource(const std::vector<std::uint8_t>& before,
+                     const std::vector<std::uint8_t>& after, bool changing)
+        : bytes_(after), changing_(changing) {
+        if (changing) std::copy(before.begin(), before.begin() + before.size() / 2, bytes_.begin());
+    }
+    std::uint64_t Size() const override { return bytes_.size(); }
+    void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        TMemorySource(bytes_).Read(offset, out);
+    }
+    bool StillAsOpened() const override { return !changing_; }
+    [[noreturn]] void ThrowBeingWritten() const override { throw EPlatformError("being written"); }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+    bool changing_;
+};
+
+TEST(DecodeUnchanged, ReadsAgainWhileTheFileChangesAndRefusesOneThatKeepsChanging) {
+    const TPicture before = Pattern(5, 3, ManyColours(20));
+    const TPicture after = Pattern(5, 3, ManyColours(40));
+    const auto beforeBytes = bmp::Build(before);
+    const auto afterBytes = bmp::Build(after);
+    for (const int changing : {0, 1, 2, 3, 10}) {
+        int opens = 0;
+        auto open = [&] {
+            ++opens;
+            return std::make_unique<TRewrittenSource>(beforeBytes, afterBytes, opens <= changing);
+        };
+        if (changing < 3) {
+            EXPECT_EQ(DecodeUnchanged(open, 128, 128).pixels, TopLeft(after)) << changing;
+            EXPECT_EQ(opens, changing + 1) << "a file nobody writes is read once";
+        } else {
+            EXPECT_THROW(
+                {
+                    try {
+                        DecodeUnchanged(open, 128, 128);
+                    } catch (const EPlatformError& error) {
+                        EXPECT_STREQ(error.what(), "being written");
+                        throw;
+                    }
+                },
+                EPlatformError);
+            EXPECT_EQ(opens, 3);
+        }
+    }
+    // A broken file at rest is the file's fault, and read once.
+    int opens = 0;
+    auto broken = [&] {
+        ++opens;
+        return std::make_unique<TRewrittenSource>(beforeBytes, Cut(afterBytes, 40), false);
+    };
+    EXPECT_THROW(DecodeUnchanged(broken, 128, 128), EPlatformError);
+    EXPECT_EQ(opens, 1);
+}
 
 // A rejected file: the message the user sees, and the check that rejected it.
 struct Broken {
