@@ -100,21 +100,6 @@ std::string FullPath(const std::string& fileName) {
     return Utf8FromWide(full);
 }
 
-// The bytes of a file that reports a size of 0, read to its end, at most 64 MiB.
-void ReadUnsized(int fd, std::vector<std::uint8_t>& out) {
-    constexpr std::size_t kMost = std::size_t{64} << 20;
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(out.size()));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;  // the end, or nothing the system will give
-        if (out.size() + static_cast<std::size_t>(got) > kMost) {
-            throw EPlatformError(kStreamReadError, "a file of no stated size beyond 64 MiB");
-        }
-        out.insert(out.end(), chunk, chunk + got);
-    }
-}
-
 }  // namespace
 
 TFileSource::TFileSource(const std::string& fileName) {
