@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "bitmap/bitmap.h"
@@ -167,8 +168,14 @@ TEST(LoadFromFile, HonoursAnotherProgramsLock) {
         int mode;
         std::function<bool(int)> lock;
         bool refused;
+        bool byLease = false;  // refused for being open for writing, which a lease tells
     };
     const auto noLock = [](int) { return true; };
+    // Whether this file system grants leases, which tell of a writer that takes no lock.
+    const int probe = ::open(file.c_str(), O_RDONLY);
+    const bool leases = ::fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
+    if (leases) ::fcntl(probe, F_SETLEASE, F_UNLCK);
+    ::close(probe);
     for (const Case& c : {
              Case{"flock exclusive", O_RDONLY,
                   [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }, true},
@@ -181,10 +188,15 @@ TEST(LoadFromFile, HonoursAnotherProgramsLock) {
              Case{"fcntl read lock", O_RDONLY,
                   [](int fd) { return FcntlLock(fd, F_SETLK, F_RDLCK); }, false},
              Case{"open for reading", O_RDONLY, noLock, false},
-             Case{"open for writing, no lock", O_WRONLY, noLock, true},
+             Case{"open for writing, no lock", O_WRONLY, noLock, true, true},
              Case{"open for reading and writing, shared lock", O_RDWR,
-                  [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }, true},
+                  [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }, true, true},
          }) {
+        if (c.byLease && !leases) {
+            std::cout << "not tested here, as this file system grants no leases: " << c.name
+                      << "\n";
+            continue;
+        }
         WhileLockedByAnotherProcess(file, c.mode, c.lock, [&] {
             TBitmap bitmap;
             EXPECT_EQ(LoadError(bitmap, file), c.refused ? locked : "loaded") << c.name;
