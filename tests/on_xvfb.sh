@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command on an X server of its own, with Qt's X11 platform: on_xvfb.sh COMMAND [ARGS...]
+# Runs a command on an X server of its own, with Qt's X11 platform (for a Qt program):
+#   on_xvfb.sh COMMAND [ARGS...]
 # Xvfb picks a free display and writes its number once it accepts connections, so no other
 # server, and no other test's, is ever talked to. Exits 77 (skipped) where Xvfb is missing.
 set -uo pipefail
