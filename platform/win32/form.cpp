@@ -12,6 +12,19 @@ constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;  // its own taskbar button
 constexpr int kIconResource = 1;
 
+// The modifiers held as the key message being dispatched was sent, and whether it is one the
+// keyboard's auto-repeat sent.
+TShiftState ShiftNow() {
+    auto held = [](int key) { return GetKeyState(key) < 0; };
+    return {.Shift = held(VK_SHIFT), .Ctrl = held(VK_CONTROL), .Alt = held(VK_MENU)};
+}
+
+bool IsRepeat(const MSG& message) {
+    // Bit 30 of a key-down: the key was down already, so the keyboard repeats it.
+    return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
+           (message.lParam & (1L << 30)) != 0;
+}
+
 }  // namespace
 
 void RegisterWindowClasses(HINSTANCE instance) {
@@ -41,17 +54,6 @@ void RegisterWindowClasses(HINSTANCE instance) {
     (void)registered;
 }
 
-TShiftState ShiftNow() {
-    auto held = [](int key) { return GetKeyState(key) < 0; };
-    return {.Shift = held(VK_SHIFT), .Ctrl = held(VK_CONTROL), .Alt = held(VK_MENU)};
-}
-
-bool IsRepeat(const MSG& message) {
-    // Bit 30 of a key-down: the key was down already, so the keyboard repeats it.
-    return (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
-           (message.lParam & (1L << 30)) != 0;
-}
-
 TFormNative::TFormNative(TForm& form) : form_(form) {
     HINSTANCE instance = Application->Native().instance;
     RegisterWindowClasses(instance);
@@ -79,14 +81,9 @@ TFormNative* TFormNative::Of(HWND window) {
 }
 
 LRESULT CALLBACK TFormNative::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<TFormNative*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TFormNative*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    TFormNative* self = NativeOfWindow<TFormNative>(window, message, lParam);
     if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE) self->window_ = window;  // before CreateWindowEx returns it
     return self->OnMessage(message, wParam, lParam);
 }
 

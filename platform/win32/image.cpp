@@ -54,15 +54,9 @@ void TImageNative::Paint(HDC dc) const {
 }
 
 LRESULT CALLBACK TImageNative::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<TImageNative*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    const auto* self =
-        reinterpret_cast<const TImageNative*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    TImageNative* self = NativeOfWindow<TImageNative>(window, message, lParam);
     if (self != nullptr) {
+        if (message == WM_NCCREATE) self->window_ = window;  // before CreateWindowEx returns it
         switch (message) {
             case WM_ERASEBKGND:
                 return 1;  // the paint covers it all

@@ -132,8 +132,17 @@ inline constexpr wchar_t kFormClass[] = L"TolmoForm";
 inline constexpr wchar_t kPictureClass[] = L"TolmoPicture";
 void RegisterWindowClasses(HINSTANCE instance);
 
-// The key and the modifiers of a key message, as the form sees them.
-TShiftState ShiftNow();
-bool IsRepeat(const MSG& message);
+// The native object that a window of one of this platform's own classes belongs to: handed
+// over as CreateWindowEx's last argument and kept in the window's user data from WM_NCCREATE
+// on; null before that, and once the object has let go of its window.
+template <class Native>
+Native* NativeOfWindow(HWND window, UINT message, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* native =
+            static_cast<Native*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+    }
+    return reinterpret_cast<Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 }  // namespace tolmo
