@@ -13,6 +13,18 @@
 #include "bitmap/errors.h"
 #include "testing/bmp_builder.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "bitmap/byte_source.h"
+#endif
+
 namespace tolmo::fixtures {
 
 // A picture that uses `colours` in a pattern which differs from row to row and column to
@@ -87,5 +99,14 @@ class TTempDir {
   private:
     std::filesystem::path path_;
 };
+
+#ifdef _WIN32
+// The system's full path for `name`, asked of it directly (GetFullPathNameW), in UTF-8.
+inline std::string SystemFullPath(const std::string& name) {
+    wchar_t full[4096];
+    const DWORD length = GetFullPathNameW(WideFromUtf8(name).c_str(), 4096, full, nullptr);
+    return Utf8FromWide(std::wstring(full, length));
+}
+#endif
 
 }  // namespace tolmo::fixtures

@@ -18,17 +18,11 @@ namespace {
 using fixtures::LoadError;
 using fixtures::ManyColours;
 using fixtures::Pattern;
+using fixtures::SystemFullPath;
 using fixtures::TTempDir;
 
 // The temporary folder as the system names it, in UTF-8.
 std::string Folder(const TTempDir& dir) { return Utf8FromWide(dir.Path().wstring()); }
-
-// The system's full path for `name`, asked directly.
-std::string SystemFullPath(const std::string& name) {
-    wchar_t full[4096];
-    const DWORD length = GetFullPathNameW(WideFromUtf8(name).c_str(), 4096, full, nullptr);
-    return Utf8FromWide(std::wstring(full, length));
-}
 
 // What the system says when `name` is opened for reading: its own text for the error.
 std::string SystemReasonFor(const std::string& name) {

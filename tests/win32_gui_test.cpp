@@ -125,6 +125,13 @@ class TScript {
         steps_.push_back(std::move(step));
         return *this;
     }
+    // A step that does `action` and is done at once.
+    TScript& Do(std::function<void()> action) {
+        return Then([action = std::move(action)] {
+            action();
+            return true;
+        });
+    }
     // Runs every step; false when the deadline came first. `unwind` ends whatever loop the
     // program is in when that happens.
     bool Run(const std::function<void()>& unwind) {
@@ -320,15 +327,11 @@ TEST_F(Win32Gui, StartPaintsThePlainKernelsFramesUntilAKey) {
     int paintsAtStop = 0;
     TScript script;
     script.Then([] { return GetFocus() != nullptr; })
-        .Then([] {
-            Press(VK_RETURN);
-            return true;
-        })
+        .Do([] { Press(VK_RETURN); })
         .Then(PaintsMore(6))
-        .Then([&] {
+        .Do([&] {
             Press(VK_ESCAPE);
             paintsAtStop = Paints();
-            return true;
         })
         // Idle again: whatever was pending has been dispatched, and nothing more is shown.
         .Then([] { return StopRequested; });
@@ -360,30 +363,24 @@ TEST_P(Win32GuiKeys, WhileAnimatingFollowTheKeyTable) {
     bool stopped = false;
     TScript script;
     script.Then([] { return GetFocus() != nullptr; })
-        .Then([&] {
+        .Do([&] {
             for (WORD modifier : key.held) Type({{modifier, false}});
-            return true;
         })
         // At the next tick, the modifiers' key-downs have been dispatched.
-        .Then([&] {
-            PostMessageW(Button(), BM_CLICK, 0, 0);
-            return true;
-        })
+        .Do([&] { PostMessageW(Button(), BM_CLICK, 0, 0); })
         .Then(PaintsMore(2))
-        .Then([&] {
+        .Do([&] {
             Type({{key.key, false}, {key.key, true}});
             paintsAtKey = Paints();
-            return true;
         })
         // A key that stops leaves the loop within the pass that dispatched it; one that does
         // not lets the frames go on.
         .Then([&] { return StopRequested || Paints() >= paintsAtKey + 3; })
-        .Then([&] {
+        .Do([&] {
             stopped = StopRequested;
             for (auto it = key.held.rbegin(); it != key.held.rend(); ++it) Type({{*it, true}});
             // Ends the animation, or the system menu's keyboard mode that Alt and F10 open.
             Press(VK_ESCAPE);
-            return true;
         })
         .Then([] { return StopRequested; });
     Run(script);
@@ -420,27 +417,19 @@ TEST_F(Win32Gui, SpaceStopsAndStartRunsOnceWhenItIsLetGo) {
     bool downWhileHeld = false;
     TScript script;
     script.Then([] { return GetFocus() != nullptr; })
-        .Then([] {
-            Press(VK_RETURN);
-            return true;
-        })
+        .Do([] { Press(VK_RETURN); })
         .Then(PaintsMore(3))
-        .Then([&] {
+        .Do([&] {
             // Held: the keyboard repeats the key-down.
             Type({{VK_SPACE, false}, {VK_SPACE, false}, {VK_SPACE, false}, {VK_SPACE, false}});
             paintsAtSpace = Paints();
-            return true;
         })
-        .Then([&] {
+        .Do([&] {
             downWhileHeld = Form1->Button1->Down();
             Type({{VK_SPACE, true}});
-            return true;
         })
         .Then(PaintsMore(3))
-        .Then([] {
-            Press(VK_ESCAPE);
-            return true;
-        })
+        .Do([] { Press(VK_ESCAPE); })
         .Then([] { return StopRequested; });
     Run(script);
     EXPECT_TRUE(downWhileHeld) << "START looks pressed while Space holds it";
@@ -457,15 +446,9 @@ TEST_F(Win32Gui, SpaceStopsAndStartRunsOnceWhenItIsLetGo) {
 TEST_F(Win32Gui, AltF4WhileAnimatingStopsAndCloses) {
     TScript script;
     script.Then([] { return GetFocus() != nullptr; })
-        .Then([] {
-            Press(VK_RETURN);
-            return true;
-        })
+        .Do([] { Press(VK_RETURN); })
         .Then(PaintsMore(2))
-        .Then([] {
-            Press(VK_F4, {VK_MENU});
-            return true;
-        })
+        .Do([] { Press(VK_F4, {VK_MENU}); })
         .Then([] { return Form1->Native().Handle() == nullptr; });
     Run(script);
     EXPECT_TRUE(Application->Native().terminated) << "closing the main window ends the event loop";
@@ -555,14 +538,9 @@ class Win32Program : public ::testing::Test {
     HWND button_ = nullptr;
 };
 
-std::string FullPath(const std::filesystem::path& path) {
-    wchar_t full[4096];
-    const DWORD length = GetFullPathNameW(path.wstring().c_str(), 4096, full, nullptr);
-    return Utf8FromWide(std::wstring(full, length));
-}
-
 TEST_F(Win32Program, ErrorBoxesNameTheFileAndTheReason) {
-    const std::string texture = FullPath(dir_.Path() / "t128_1.bmp");
+    const std::string texture =
+        fixtures::SystemFullPath(Utf8FromWide((dir_.Path() / "t128_1.bmp").wstring()));
     Start();
     EXPECT_EQ(TextOf(form_), "Tolmo");
     // Missing.
