@@ -259,8 +259,15 @@ TFileSource::TFileSource(const std::string& fileName) {
     changedNanoseconds_ = status.st_ctim.tv_nsec;
     size_ = static_cast<std::uint64_t>(status.st_size);
     // Empty is what nothing can be read from, whatever the size says.
-    if (size_ == 0) ReadUnsized(fd_, unsized_);
-    size_ = std::max<std::uint64_t>(size_, unsized_.size());
+    if (size_ == 0) {
+        try {
+            ReadUnsized(fd_, unsized_);
+        } catch (...) {
+            ::close(fd_);
+            throw;
+        }
+        size_ = unsized_.size();
+    }
 }
 
 TFileSource::~TFileSource() { ::close(fd_); }
@@ -309,10 +316,7 @@ void TFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const 
     if (offset > size_ || out.size() > size_ - offset) {
         throw EPlatformError(kStreamReadError, kReadPastTheEnd);
     }
-    if (!unsized_.empty()) {
-        std::memcpy(out.data(), unsized_.data() + offset, out.size());
-        return;
-    }
+    if (!unsized_.empty()) return TMemorySource(unsized_).Read(offset, out);
     std::size_t done = 0;
     while (done < out.size()) {
         const ssize_t got =
