@@ -36,7 +36,7 @@ double CpuSeconds() {
 // Records when Image1 paints a frame.
 class TPaintClock : public QObject {
   public:
-    explicit TPaintClock(TImageNative& image) : image_(image) {
+    explicit TPaintClock(TQtImage& image) : image_(image) {
         image.installEventFilter(this);
         clock_.start();
     }
@@ -48,7 +48,7 @@ class TPaintClock : public QObject {
     std::vector<qint64> paints;
 
   private:
-    TImageNative& image_;
+    TQtImage& image_;
     QElapsedTimer clock_;
 };
 
@@ -95,16 +95,16 @@ void BM_AnimateOnScreen(benchmark::State& state) {
         TForm1 form;
         form.Show();
         QCoreApplication::processEvents();  // the window's first paints, before any frame
-        TPaintClock clock(form.Image1->Native());
+        TPaintClock clock(QtWidgetOf(*form.Image1));
         double cpuAtFirstFrame = 0;
         double cpuAtLastFrame = 0;
-        QTimer::singleShot(kMeasureMs, &form.Native(), [&] {
+        QTimer::singleShot(kMeasureMs, &QtWidgetOf(form), [&] {
             cpuAtLastFrame = CpuSeconds();
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(&form.Button1->Native(), &escape);
+            QApplication::sendEvent(&QtWidgetOf(*form.Button1), &escape);
         });
         // The first frame is painted about 100 ms after START; measure from there.
-        QTimer::singleShot(150, &form.Native(), [&] { cpuAtFirstFrame = CpuSeconds(); });
+        QTimer::singleShot(150, &QtWidgetOf(form), [&] { cpuAtFirstFrame = CpuSeconds(); });
         form.Button1->Click();
 
         const auto& paints = clock.paints;
@@ -236,12 +236,12 @@ void BM_PaintCostOnScreen(benchmark::State& state) {
             form.Show();
             QCoreApplication::processEvents();
             program += MeasurePainting(
-                &form.Image1->Native(), measureMs, [&] { form.Button1->Click(); },
+                &QtWidgetOf(*form.Image1), measureMs, [&] { form.Button1->Click(); },
                 [&] {
                     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                    QApplication::sendEvent(&form.Button1->Native(), &escape);
+                    QApplication::sendEvent(&QtWidgetOf(*form.Button1), &escape);
                 });
-            form.Native().hide();
+            QtWidgetOf(form).hide();
 
             TPlainPicture plain(frames);
             plain.show();

@@ -75,12 +75,4 @@ class TFileSource final : public TByteSource {
     std::uint64_t size_ = 0;
 };
 
-#ifdef _WIN32
-// Names are UTF-8 inside the program and UTF-16 for the system.
-std::wstring WideFromUtf8(const std::string& utf8);
-std::string Utf8FromWide(const std::wstring& wide);
-// The system's own text for an error code (FormatMessage), in UTF-8, without a line break.
-std::string SystemErrorText(unsigned long error);
-#endif
-
 }  // namespace tolmo

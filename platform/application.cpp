@@ -1,29 +1,61 @@
-// What every platform's application object does alike; the rest is in the platform's folder.
+// The application object, once for every platform, on the native primitives.
 
 #include "platform/application.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/native.h"
 
 namespace tolmo {
 
 TApplication* Application = nullptr;
+
+TApplication::TApplication(const char* programPath)
+    : programPath_(programPath), native_(NewApplicationNative(programPath)) {
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    forms_.clear();  // before the toolkit's application they belong to
+    native_.reset();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    const std::string file = native_->ProgramFile();
+    title_ = TitleFromProgramPath(file.empty() ? programPath_ : file);
+    native_->Initialize(title_);
+}
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
     if (mainForm_ == nullptr) mainForm_ = form.get();
     forms_.push_back(std::move(form));
 }
 
-void TApplication::HandleException(const std::exception& error) {
-    ShowErrorBox(WithClosingFullStop(error.what()));
+int TApplication::Run() {
+    // A form that could not be made has shown its box; there is nothing to run.
+    if (creationFailed_) return EXIT_FAILURE;
+    if (mainForm_ == nullptr) return EXIT_SUCCESS;
+    mainForm_->Show();
+    return native_->RunLoop();
 }
 
+void TApplication::ProcessMessages() { native_->ProcessMessages(); }
+
+void TApplication::HandleException(const std::exception& error) {
+    TForm* owner = mainForm_ != nullptr && mainForm_->Visible() ? mainForm_ : nullptr;
+    native_->ShowErrorBox(title_, WithClosingFullStop(error.what()), owner);
+}
+
+void Sleep(unsigned milliseconds) { Application->Native().Pause(milliseconds); }
+
 std::string TitleFromProgramPath(std::string_view programPath) {
-#ifdef _WIN32
-    constexpr std::string_view kSeparators = "/\\";
-#else
-    constexpr std::string_view kSeparators = "/";
-#endif
-    const std::size_t folderEnd = programPath.find_last_of(kSeparators);
-    std::string_view name =
-        folderEnd == std::string_view::npos ? programPath : programPath.substr(folderEnd + 1);
+    // The file's name as the system's paths have it: after the last '/', and on Windows after
+    // the last '\' too.
+    const std::u8string path(programPath.begin(), programPath.end());
+    const std::u8string file = std::filesystem::path(path).filename().u8string();
+    std::string_view name(reinterpret_cast<const char*>(file.data()), file.size());
     name = name.substr(0, name.find('.'));  // the whole name when there is none
     if (name.empty()) return {};
     // The first character, whole, however many bytes it takes in UTF-8.
@@ -31,7 +63,7 @@ std::string TitleFromProgramPath(std::string_view programPath) {
     while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) {
         ++first;
     }
-    return std::string(name.substr(0, first)) + LowerCase(name.substr(first));
+    return std::string(name.substr(0, first)) + Application->Native().LowerCase(name.substr(first));
 }
 
 std::string WithClosingFullStop(std::string message) {

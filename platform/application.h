@@ -1,6 +1,7 @@
 #pragma once
 
-// The application object and the pause, as the form sees them, whatever the toolkit beneath.
+// The application object and the pause, as the form sees them, whatever the toolkit beneath;
+// defined once (application.cpp) on the native primitives of platform/native.h.
 
 #include <exception>
 #include <memory>
@@ -31,16 +32,21 @@ class TApplication {
     void SetMainFormOnTaskBar(bool) {}
 
     // Creates a form; the first one created becomes the main form. The forms live as long
-    // as the application object.
+    // as the application object. A form that cannot be made shows its error, and Run then
+    // ends the program with a failure.
     template <class Form>
     void CreateForm(Form*& form) {
-        auto created = std::make_unique<Form>();
-        form = created.get();
-        AddForm(std::move(created));
+        const bool made = Guard([&] {
+            auto created = std::make_unique<Form>();
+            form = created.get();
+            AddForm(std::move(created));
+        });
+        if (!made) creationFailed_ = true;
     }
     TForm* MainForm() const { return mainForm_; }
 
-    // Shows the main form and dispatches events until it has been closed.
+    // Shows the main form and dispatches events until it has been closed; returns the
+    // program's exit code.
     int Run();
     // Dispatches every pending event and returns when none is left.
     void ProcessMessages();
@@ -52,31 +58,31 @@ class TApplication {
     // Shows the error in a message box with an error icon and the application's title.
     void HandleException(const std::exception& error);
     // Runs a handler's body; an exception must not leave it, since no toolkit carries one
-    // through its event dispatch.
+    // through its event dispatch. False when the body ended in an error, which has been shown.
     template <class Body>
-    void Guard(Body&& body) noexcept {
+    bool Guard(Body&& body) noexcept {
         try {
             body();
+            return true;
         } catch (const std::exception& error) {
             HandleException(error);
         } catch (...) {
             HandleException(std::runtime_error("Unknown error"));
         }
+        return false;
     }
 
     TApplicationNative& Native() { return *native_; }
 
   private:
     void AddForm(std::unique_ptr<TForm> form);
-    // Where the platform finds the program file; argv[0] when it cannot tell.
-    std::string ProgramFile() const;
-    void ShowErrorBox(const std::string& text);
 
     std::string programPath_;
     std::string title_;
     std::unique_ptr<TApplicationNative> native_;
     std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before the toolkit's application
     TForm* mainForm_ = nullptr;
+    bool creationFailed_ = false;
 };
 
 extern TApplication* Application;
@@ -84,10 +90,8 @@ extern TApplication* Application;
 // Suspends the thread.
 void Sleep(unsigned milliseconds);
 
-// The title rule, for a path in UTF-8.
+// The title rule, for a path in UTF-8, with the platform's lower case.
 std::string TitleFromProgramPath(std::string_view programPath);
-// The platform's lower case of a text in UTF-8.
-std::string LowerCase(std::string_view text);
 
 // The text a message box shows: a full stop is added to a message whose last character
 // sorts after the full stop.

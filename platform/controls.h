@@ -1,8 +1,8 @@
 #pragma once
 
-// The window and its controls as the form sees them, whatever the toolkit beneath. Each
-// platform (platform/qt/, or the fake one the tests use) defines what is declared here and
-// its own native parts, which only that platform and its tests look into.
+// The window and its controls as the form sees them, whatever the toolkit beneath. They are
+// defined once (controls.cpp) on the native primitives of platform/native.h, which each
+// platform's folder implements.
 
 #include <functional>
 #include <memory>
@@ -59,6 +59,13 @@ class TForm : public TObject {
     virtual bool KeyUp(TKey key, TShiftState shift, bool repeat);
     // Asked before the window closes; false keeps it open.
     virtual bool CloseQuery();
+
+    // For the platform. A key that went down or up in the window: one for a control is
+    // offered to KeyDown or KeyUp while KeyPreview is set, one for the window itself always.
+    // True when the form took it; it then goes no further.
+    bool OfferKey(const TKeyStroke& stroke, bool forControl);
+    // Whether a request to close the window may close it: CloseQuery's answer.
+    bool CloseAllowed();
 
     TFormNative& Native() { return *native_; }
     const TFormNative& Native() const { return *native_; }

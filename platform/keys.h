@@ -47,4 +47,13 @@ struct TShiftState {
     bool operator==(const TShiftState&) const = default;
 };
 
+// One key going down or up, as a platform hands it to the form. `Repeat` marks what the
+// keyboard's auto-repeat sends while a key is held.
+struct TKeyStroke {
+    TKey Key = vkUnknown;
+    TShiftState Shift;
+    bool Down = true;
+    bool Repeat = false;
+};
+
 }  // namespace tolmo

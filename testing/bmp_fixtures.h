@@ -22,7 +22,7 @@
 #endif
 #include <windows.h>
 
-#include "bitmap/byte_source.h"
+#include "base/system_text.h"
 #endif
 
 namespace tolmo::fixtures {

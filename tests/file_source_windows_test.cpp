@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "base/system_text.h"
 #include "bitmap/bitmap.h"
 #include "bitmap/byte_source.h"
 #include "testing/bmp_fixtures.h"

@@ -11,22 +11,15 @@
 
 #include "app/form1.h"
 #include "effect/tables.h"
-#include "testing/bmp_fixtures.h"
-#include "testing/fake_platform.h"
-#include "testing/plain_shading.h"
+#include "platform/fake/native.h"
+#include "testing/window_fixtures.h"
 
 namespace tolmo {
 namespace {
 
+using fixtures::SampleTexture;
+using fixtures::Sequence;
 using fixtures::TFrameBuffer;
-
-const std::filesystem::path kSample = TOLMO_SAMPLE_TEXTURE;
-
-std::vector<int> Sequence(int first, int count) {
-    std::vector<int> numbers;
-    for (int i = 0; i < count; ++i) numbers.push_back(first + i);
-    return numbers;
-}
 // Several runs of frames one after another, each starting over: Runs({3, 2}) is 0 1 2 0 1.
 std::vector<int> Runs(std::initializer_list<int> lengths) {
     std::vector<int> numbers;
@@ -40,19 +33,15 @@ std::vector<int> Runs(std::initializer_list<int> lengths) {
 class FormTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.Path());
-        std::filesystem::copy_file(kSample, "t128_1.bmp");
         StopRequested = false;
         application_.Initialize();
         application_.CreateForm(Form1);
         form_ = Form1;
         form_->Show();
     }
-    void TearDown() override { std::filesystem::current_path(previous_); }
-
-    int Frames() const { return static_cast<int>(form_->Image1->Native().pictures.size()); }
-    TApplicationNative& Events() { return application_.Native(); }
+    std::vector<TBitmap>& Pictures() const { return fake::Of(*form_->Image1).pictures; }
+    int Frames() const { return static_cast<int>(Pictures().size()); }
+    fake::TFakeApplication& Events() { return fake::Events(); }
 
     void Down(TKey key, TShiftState shift = {}, bool repeat = false) {
         fake::KeyDown(*form_, key, shift, repeat);
@@ -71,28 +60,25 @@ class FormTest : public ::testing::Test {
     }
 
     // The index of the expected frame each shown frame is, -1 where it is none of them.
-    std::vector<int> ShownFrameNumbers(int expectedCount = 200) const {
-        const auto expected = fixtures::PlainFrames("t128_1.bmp", expectedCount);
+    std::vector<int> ShownFrameNumbers(
+        const std::vector<TFrameBuffer>& expected = fixtures::ExpectedFrames()) const {
         std::vector<int> numbers;
-        for (const TBitmap& shown : form_->Image1->Native().pictures) {
-            const auto found = std::find_if(expected.begin(), expected.end(), [&](const auto& e) {
-                return shown.KeptWidth() == kMapSize && shown.KeptHeight() == kMapSize &&
-                       std::memcmp(shown.ScanLine(0), e.bytes.data(), e.bytes.size()) == 0;
-            });
-            numbers.push_back(found == expected.end() ? -1
-                                                      : static_cast<int>(found - expected.begin()));
+        for (const TBitmap& shown : Pictures()) {
+            TFrameBuffer frame;
+            const bool whole = shown.KeptWidth() == kMapSize && shown.KeptHeight() == kMapSize;
+            if (whole) std::memcpy(frame.bytes.data(), shown.ScanLine(0), frame.bytes.size());
+            numbers.push_back(whole ? fixtures::FrameNumber(frame, expected) : -1);
         }
         return numbers;
     }
 
-    fixtures::TTempDir dir_;
-    std::filesystem::path previous_;
+    fixtures::TWorkingFolder dir_;
     TApplication application_{"/opt/tolmo/bin/tolmo_form_tests"};
     TForm1* form_ = nullptr;
 };
 
 TEST_F(FormTest, WindowHasItsStoredLayout) {
-    const TFormNative& window = form_->Native();
+    const fake::TFakeForm& window = fake::Of(*form_);
     EXPECT_EQ(window.caption, "Tolmo");
     EXPECT_EQ(window.clientWidth, 341);
     EXPECT_EQ(window.clientHeight, 258);
@@ -102,7 +88,7 @@ TEST_F(FormTest, WindowHasItsStoredLayout) {
     EXPECT_EQ(form_->Image1->Bounds(), (TBounds{0, 0, 256, 256}));
     EXPECT_FALSE(form_->Image1->HasPicture());
     EXPECT_EQ(form_->Button1->Bounds(), (TBounds{262, 8, 75, 25}));
-    EXPECT_EQ(form_->Button1->Native().caption, "START");
+    EXPECT_EQ(fake::Of(*form_->Button1).caption, "START");
     EXPECT_TRUE(form_->Button1->Focused());
     EXPECT_EQ(Application->MainForm(), form_);
     EXPECT_EQ(Application->Title(), "tolmo_form_tests");
@@ -339,14 +325,14 @@ TEST_F(FormTest, TexturesOfOtherSizesAreCutOrPadded) {
             fixtures::Pattern(c.width, c.height, fixtures::ManyColours(40));
         bmp::WriteFile("t128_1.bmp",
                        c.width == 0 ? std::vector<std::uint8_t>{} : bmp::Build(texture));
-        form_->Image1->Native().pictures.clear();
+        Pictures().clear();
         Events().frames = 0;
         StopAtFrame(4);
         ClickStart();
-        EXPECT_EQ(ShownFrameNumbers(), Sequence(0, 4)) << c.width << " x " << c.height;
+        EXPECT_EQ(ShownFrameNumbers(fixtures::PlainFrames("t128_1.bmp", 4)), Sequence(0, 4))
+            << c.width << " x " << c.height;
         const bool covered = c.width > 127 && c.height > 127;
-        EXPECT_EQ(form_->Image1->Native().pictures.back().Pixel(127, 127),
-                  covered ? texture.At(127, 127) : 0xFFFFFF);
+        EXPECT_EQ(Pictures().back().Pixel(127, 127), covered ? texture.At(127, 127) : 0xFFFFFF);
     }
 }
 
@@ -375,11 +361,13 @@ TEST_P(FailedStart, ShowsTheErrorAndLeavesTheWindowReady) {
     }
     ASSERT_EQ(Events().boxes.size(), 2u);
     EXPECT_EQ(Events().boxes[0].title, "tolmo_form_tests");
+    EXPECT_TRUE(Events().boxes[0].owned) << "the box is not the window's";
     EXPECT_EQ(Events().boxes[0].text, WithClosingFullStop(error));
     EXPECT_EQ(Frames(), 0);
     EXPECT_EQ(Events().pauses, 0);
 
-    std::filesystem::copy_file(kSample, texture, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(SampleTexture(), texture,
+                               std::filesystem::copy_options::overwrite_existing);
     StopAtFrame(3);
     ClickStart();
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, 3));
@@ -413,7 +401,7 @@ TEST_F(FormTest, AFailedRestartLetsTheAnimationGoOn) {
     ClickStart();
     ASSERT_EQ(Events().boxes.size(), 1u);
     EXPECT_EQ(Events().boxes[0].framesWhenShown, 4);
-    std::filesystem::copy_file(kSample, "t128_1.bmp");
+    std::filesystem::copy_file(SampleTexture(), "t128_1.bmp");
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, 10)) << "the light did not carry on";
 }
 
@@ -454,10 +442,26 @@ TEST_P(ProgramEnd, ClosingTheWindowEndsTheProgram) {
     EXPECT_FALSE(StopRequested) << "the close came with no key";
 }
 
+// A window the system cannot make shows its error in a box of its own, and the program then
+// ends with a failure instead of running.
+TEST(FormCreation, AWindowThatCannotBeMadeShowsItsErrorAndTheProgramFails) {
+    TApplication application("/opt/tolmo/bin/tolmo");
+    application.Initialize();
+    fake::Events().failNextWindow = true;
+    TForm1* form = nullptr;
+    application.CreateForm(form);
+    EXPECT_EQ(form, nullptr);
+    ASSERT_EQ(fake::Events().boxes.size(), 1u);
+    EXPECT_EQ(fake::Events().boxes[0].title, "tolmo");
+    EXPECT_EQ(fake::Events().boxes[0].text.rfind("Cannot create the window. ", 0), 0u);
+    EXPECT_FALSE(fake::Events().boxes[0].owned);
+    EXPECT_NE(application.Run(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(IdleOrAnimating, ProgramEnd, ::testing::Bool(),
                          [](const auto& tested) { return tested.param ? "Animating" : "Idle"; });
 
-TEST(ApplicationTitle, IsTheProgramNameCutAtItsFirstFullStop) {
+TEST_F(FormTest, TitleIsTheProgramNameCutAtItsFirstFullStop) {
     for (const auto& [path, title] :
          {std::pair{"/usr/bin/tolmo", "tolmo"}, std::pair{"/opt/TOLMO.EXE", "Tolmo"},
           std::pair{"Tolmo.Beta.exe", "Tolmo"}, std::pair{"MyApp", "Myapp"}, std::pair{"x", "x"},

@@ -14,11 +14,11 @@ namespace {
 
 using fixtures::GuiTest;
 
-// Runs the application's event loop, as Run does, until it ends or `limitMs` has passed;
+// Runs the application's event loop, as Run does, until it ends or the deadline has passed;
 // true when it ended by itself.
-bool EventLoopEnds(int limitMs) {
+bool EventLoopEnds(fixtures::TDeadline deadline = {}) {
     bool timedOut = false;
-    QTimer::singleShot(limitMs, qApp, [&] {
+    QTimer::singleShot(deadline.RemainingMs(), qApp, [&] {
         timedOut = true;
         QCoreApplication::exit(1);
     });
@@ -42,7 +42,7 @@ TEST_P(ProgramEnd, ClosingTheWindowEndsTheProgram) {
     } else {
         WhenTheLoopRuns(close);
     }
-    EXPECT_TRUE(EventLoopEnds(fixtures::kWaitMs)) << "the program did not end";
+    EXPECT_TRUE(EventLoopEnds()) << "the program did not end";
     // The frame shaded before the close may still be painted; none is shaded after it.
     EXPECT_LE(Frames(), framesAtClose + 1) << "frames went on after the close";
     EXPECT_FALSE(Window().isVisible());

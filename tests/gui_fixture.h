@@ -28,68 +28,44 @@
 #include "bitmap/bitmap.h"
 #include "effect/tables.h"
 #include "platform/qt/native.h"
-#include "testing/bmp_fixtures.h"
-#include "testing/plain_shading.h"
+#include "testing/window_fixtures.h"
 
 namespace tolmo::fixtures {
 
-inline const std::filesystem::path kSample = TOLMO_SAMPLE_TEXTURE;
-
 // How long one GUI test may take at most, even on a loaded machine; each takes a second or
 // two. Past it the test process ends with a failure rather than waiting for ctest's timeout.
-inline constexpr std::chrono::seconds kTestDeadline{30};
-// How long to wait for something that should happen within a few frames.
-inline constexpr int kWaitMs = 10000;
+inline constexpr std::chrono::seconds kTestLimit{90};
 
-// Ends the process with a message if it is not destroyed within `limit`: a frame loop that
-// never ends cannot be interrupted from inside the test.
-class TDeadline {
-  public:
-    TDeadline(std::chrono::seconds limit, std::string what)
-        : thread_([this, limit, what = std::move(what)] {
-              std::unique_lock lock(mutex_);
-              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "FAILED: %s did not finish within %lld s\n", what.c_str(),
-                               static_cast<long long>(limit.count()));
-                  std::fflush(stderr);
-                  std::_Exit(1);
-              }
-          }) {}
-    ~TDeadline() {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_all();
-        thread_.join();
+// A 128 x 128 frame as the picture control keeps it.
+inline QImage AsImage(const TFrameBuffer& frame) {
+    QImage image(kMapSize, kMapSize, QImage::Format_RGB32);
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) image.setPixel(x, y, QtColour(frame.Pixel(x, y)));
     }
-    TDeadline(const TDeadline&) = delete;
-    TDeadline& operator=(const TDeadline&) = delete;
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread thread_;  // last, so that it starts once the rest is ready
-};
-
-// A 128 x 128 frame or bitmap as the picture control shows it: every pixel a 2 x 2 block.
-template <class Picture>
-QImage ShownImage(const Picture& picture) {
-    QImage image(2 * kMapSize, 2 * kMapSize, QImage::Format_RGB32);
+    return image;
+}
+inline QImage AsImage(const TBitmap& bitmap) {
+    QImage image(bitmap.KeptWidth(), bitmap.KeptHeight(), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            image.setPixel(x, y, QtColour(picture.Pixel(x / 2, y / 2)));
-        }
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, QtColour(bitmap.Pixel(x, y)));
     }
     return image;
 }
 
-// The frames a START on `file` should show, as the picture control shows them.
-inline std::vector<QImage> ExpectedFrames(const std::string& file, int count) {
-    std::vector<QImage> frames;
-    for (const TFrameBuffer& frame : PlainFrames(file, count)) frames.push_back(ShownImage(frame));
-    return frames;
+// Which expected frame the picture control's picture is, or -1.
+inline int FrameNumber(const QImage& picture) {
+    if (picture.size() != QSize(kMapSize, kMapSize)) return -1;
+    TFrameBuffer frame;
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            frame.SetPixel(x, y,
+                           ColourOf(static_cast<std::uint8_t>(qRed(pixel)),
+                                    static_cast<std::uint8_t>(qGreen(pixel)),
+                                    static_cast<std::uint8_t>(qBlue(pixel))));
+        }
+    }
+    return fixtures::FrameNumber(frame);
 }
 
 // What the window's backing store, which its screen shows, holds of `control`, in the
@@ -105,10 +81,10 @@ inline QImage OnScreen(const QWidget& control) {
     return shown.copy(QRectF(corner, size).toRect()).convertToFormat(QImage::Format_RGB32);
 }
 
-// `picture` as a screen of `scale` pixels to a pixel shows it, every pixel repeated.
+// The picture control's picture as a screen of `scale` pixels to a pixel shows it in the
+// control, twice its size: every pixel repeated.
 inline QImage AtScale(const QImage& picture, qreal scale) {
-    if (scale == 1.0) return picture;
-    return picture.scaled((QSizeF(picture.size()) * scale).toSize(), Qt::IgnoreAspectRatio,
+    return picture.scaled((QSizeF(picture.size()) * 2 * scale).toSize(), Qt::IgnoreAspectRatio,
                           Qt::FastTransformation);
 }
 
@@ -127,18 +103,12 @@ inline std::string Difference(const QImage& shown, const QImage& expected) {
     return "";
 }
 
-inline std::vector<int> Sequence(int first, int count) {
-    std::vector<int> numbers;
-    for (int i = 0; i < count; ++i) numbers.push_back(first + i);
-    return numbers;
-}
-
 // Records every picture that Image1 paints, what the screen showed just before each of those
 // paints, and the stack depth at which keys arrive.
 class TWatcher : public QObject {
   public:
     explicit TWatcher(TForm1& form)
-        : image_(form.Image1->Native()), button_(form.Button1->Native()) {
+        : image_(QtWidgetOf(*form.Image1)), button_(QtWidgetOf(*form.Button1)) {
         image_.installEventFilter(this);
         button_.installEventFilter(this);
     }
@@ -163,7 +133,7 @@ class TWatcher : public QObject {
     int enterPresses = 0;
 
   private:
-    TImageNative& image_;
+    TQtImage& image_;
     QPushButton& button_;
 };
 
@@ -178,11 +148,8 @@ class GuiTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        deadline_ = std::make_unique<TDeadline>(
-            kTestDeadline, std::string(test->test_suite_name()) + "." + test->name());
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.Path());
-        std::filesystem::copy_file(kSample, dir_.File("t128_1.bmp"));
+        watchdog_ = std::make_unique<TWatchdog>(
+            TDeadline(kTestLimit), std::string(test->test_suite_name()) + "." + test->name());
         StopRequested = false;
         form_ = std::make_unique<TForm1>();
         form_->Show();
@@ -200,13 +167,12 @@ class GuiTest : public ::testing::Test {
     void TearDown() override {
         watcher_.reset();
         form_.reset();
-        std::filesystem::current_path(previous_);
-        deadline_.reset();
+        watchdog_.reset();
     }
 
-    TFormNative& Window() const { return form_->Native(); }
-    QPushButton& Button() const { return form_->Button1->Native(); }
-    TImageNative& Image() const { return form_->Image1->Native(); }
+    TQtForm& Window() const { return QtWidgetOf(*form_); }
+    QPushButton& Button() const { return QtWidgetOf(*form_->Button1); }
+    TQtImage& Image() const { return QtWidgetOf(*form_->Image1); }
 
     // Runs `action` from the event loop once `frames` frames have been painted; while START's
     // frame loop runs, that is from inside its event processing.
@@ -224,8 +190,8 @@ class GuiTest : public ::testing::Test {
         QTimer::singleShot(0, &Window(), std::move(action));
     }
     // Lets the event loop run until `condition` holds; false if it never did.
-    static bool WaitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
-        return QTest::qWaitFor(condition, ms);
+    static bool WaitFor(const std::function<bool()>& condition, TDeadline deadline = {}) {
+        return QTest::qWaitFor(condition, deadline.RemainingMs());
     }
 
     QWidget* KeyTarget() const {
@@ -279,20 +245,14 @@ class GuiTest : public ::testing::Test {
     int Frames() const { return static_cast<int>(watcher_->frames.size()); }
 
     // The index of the expected frame each shown frame is, -1 where it is none of them.
-    std::vector<int> ShownFrameNumbers(int expectedCount = 200) const {
-        const auto expected = ExpectedFrames("t128_1.bmp", expectedCount);
+    std::vector<int> ShownFrameNumbers() const {
         std::vector<int> numbers;
-        for (const QImage& shown : watcher_->frames) {
-            const auto found = std::find(expected.begin(), expected.end(), shown);
-            numbers.push_back(found == expected.end() ? -1
-                                                      : static_cast<int>(found - expected.begin()));
-        }
+        for (const QImage& shown : watcher_->frames) numbers.push_back(FrameNumber(shown));
         return numbers;
     }
 
-    std::unique_ptr<TDeadline> deadline_;
-    TTempDir dir_;
-    std::filesystem::path previous_;
+    std::unique_ptr<TWatchdog> watchdog_;
+    TWorkingFolder dir_;
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<TWatcher> watcher_;
     std::vector<TBoxSeen> boxes_;

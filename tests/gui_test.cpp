@@ -21,14 +21,13 @@
 namespace tolmo {
 namespace {
 
+using fixtures::AsImage;
 using fixtures::AtScale;
 using fixtures::Difference;
-using fixtures::ExpectedFrames;
 using fixtures::GuiTest;
-using fixtures::kSample;
 using fixtures::OnScreen;
+using fixtures::SampleTexture;
 using fixtures::Sequence;
-using fixtures::ShownImage;
 
 TEST_F(GuiTest, WindowHasItsStoredLayoutAndKeepsItWhenResized) {
     EXPECT_EQ(Window().windowTitle(), "Tolmo");
@@ -111,7 +110,9 @@ TEST_F(GuiTest, StartAnimatesTheEffectsFramesUntilAKeyStopsIt) {
     // The last frame stays, each pixel shown as a 2 x 2 block: what the picture area shows
     // is the last expected frame, pixel for pixel, both on screen and when it is grabbed.
     // Every frame before it reached the screen whole, though only its changes were repainted.
-    const std::vector<QImage> expected = ExpectedFrames("t128_1.bmp", shownAtStop);
+    std::vector<QImage> expected;
+    for (int i = 0; i < shownAtStop; ++i)
+        expected.push_back(AsImage(fixtures::ExpectedFrames()[i]));
     EXPECT_EQ(Image().Picture(), expected.back());
     // Where the screen's pixels are not whole multiples of ours, the picture is sampled;
     // PartialRepaintsLeaveWhatAWholeRepaintShows holds it to a whole repaint there.
@@ -171,14 +172,14 @@ class KeyTranslation : public ::testing::Test {
   protected:
     void SetUp() override {
         form_.Show();
-        QApplication::setActiveWindow(&form_.Native());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form_.Native()));
+        QApplication::setActiveWindow(&QtWidgetOf(form_));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&QtWidgetOf(form_)));
         ASSERT_TRUE(form_.button->Focused());
     }
     void Send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool repeat = false) {
         const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
         QKeyEvent event(type, key, modifiers, text, repeat);
-        QApplication::sendEvent(&form_.button->Native(), &event);
+        QApplication::sendEvent(&QtWidgetOf(*form_.button), &event);
     }
 
     TKeyRecorder form_;
@@ -283,7 +284,8 @@ TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheWindowReady) {
     EXPECT_EQ(Frames(), 0);
 
     // Ready for another START once the texture is back.
-    std::filesystem::copy_file(kSample, texture, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(SampleTexture(), texture,
+                               std::filesystem::copy_options::overwrite_existing);
     AtFrame(3, [this] { Key(Qt::Key_Escape); });
     ClickStart();
     EXPECT_GE(Frames(), 3);
@@ -329,7 +331,7 @@ TEST_F(GuiTest, AFailedRestartHoldsTheAnimationWhileItsBoxIsOpenThenGoesOn) {
     EXPECT_EQ(boxes_[0].framesWhenShown, framesAtRestart);
     EXPECT_EQ(boxes_[0].framesWhenClosed, framesAtRestart) << "frames were shown behind the box";
     EXPECT_GT(Frames(), framesAtRestart + 3) << "the animation did not go on";
-    std::filesystem::copy_file(kSample, "t128_1.bmp");
+    std::filesystem::copy_file(SampleTexture(), "t128_1.bmp");
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, Frames())) << "the light did not carry on";
 }
 
@@ -352,7 +354,7 @@ TEST_P(PictureControl, ShowsEveryChangeAndPaintsNothingAroundIt) {
     window.resize(300, 280);
     window.setAutoFillBackground(true);
     window.setPalette(QPalette(QColor(0x12, 0x34, 0x56)));
-    auto* image = new TImageNative(&window);
+    auto* image = new TQtImage(&window);
     image->setGeometry(17, 9, 256, 256);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -368,7 +370,7 @@ TEST_P(PictureControl, ShowsEveryChangeAndPaintsNothingAroundIt) {
     auto shows = [&](const TBitmap& bitmap) {
         if (scale == std::floor(scale)) {
             return QTest::qWaitFor(
-                [&] { return OnScreen(*image) == AtScale(ShownImage(bitmap), scale); });
+                [&] { return OnScreen(*image) == AtScale(AsImage(bitmap), scale); });
         }
         QCoreApplication::processEvents();
         const QImage partly = OnScreen(*image);
@@ -381,9 +383,8 @@ TEST_P(PictureControl, ShowsEveryChangeAndPaintsNothingAroundIt) {
         picture.SetPixel(x, y, picture.Pixel(x, y) ^ GetParam().flip);
     }
     image->SetPicture(picture);
-    ASSERT_TRUE(shows(picture)) << Difference(OnScreen(*image),
-                                              AtScale(ShownImage(picture), scale));
-    EXPECT_EQ(image->Picture(), ShownImage(picture));
+    ASSERT_TRUE(shows(picture)) << Difference(OnScreen(*image), AtScale(AsImage(picture), scale));
+    EXPECT_EQ(image->Picture(), AsImage(picture));
 
     // The window's own colour all around the control.
     const auto* store = static_cast<const QImage*>(window.backingStore()->paintDevice());

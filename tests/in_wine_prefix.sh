@@ -3,7 +3,8 @@
 # Wine keeps one keyboard focus and one set of windows per prefix, so a test that types into a
 # window needs a prefix that nothing else uses; the GUI tests run this on an X server of their
 # own (on_xvfb.sh in_wine_prefix.sh PROGRAM). With WINE_DPI set, the screen has that many dots
-# per inch. Exits 77 (skipped) where Wine is missing.
+# per inch. The prefix gets fonts-wine's Tahoma, the form's font, whatever fonts the machine
+# has. Exits 77 (skipped) where Wine is missing.
 set -uo pipefail
 for tool in wine wineboot wineserver; do
     command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
@@ -13,6 +14,8 @@ work=$(mktemp -d)
 export WINEPREFIX="$work/wine" WINEDEBUG=-all LC_ALL=C.UTF-8
 trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 wineboot --init >/dev/null 2>&1
+cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null ||
+    echo "no Tahoma from fonts-wine: the window tests will say so" >&2
 if [ -n "${WINE_DPI:-}" ]; then
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$WINE_DPI" /f \
         >/dev/null 2>&1

@@ -1,66 +1,79 @@
 #!/usr/bin/env bash
 # Checks that includes point the way the layers allow:
-#   effect/    base/ only                 bitmap/   base/ only
-#   platform/  base/ and bitmap/          platform/qt/, platform/win32/  those, platform/ and
-#                                                        their toolkit (Qt, the Win32 API)
+#   base/      base/ only                 effect/, bitmap/  base/ and their own folder
+#   platform/  base/, bitmap/ and itself  platform/NAME/    those, and its own folder only
 #   app/       any layer but a platform's own folder, never testing/ or tests/
-# that only the platforms' folders include a toolkit (bitmap/'s file source the Windows API),
-# and that nothing outside tests/ reaches into it.
+# that a toolkit (Qt, the Win32 API, Emscripten) is included only by the platform folder that
+# is built on it (and the Win32 API by base/'s system texts and bitmap/'s file source too),
+# and that nothing outside tests/ reaches into it. Every folder under platform/ is checked,
+# whatever its name.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 failed=0
+fail() {
+    echo "$1"
+    failed=1
+}
+sources() { ls "$1"/*.h "$1"/*.cpp 2>/dev/null; }
 # allowed FOLDER PATTERN: every project include in FOLDER must match PATTERN.
 allowed() {
     local folder=$1 pattern=$2 line
     while IFS= read -r line; do
-        echo "not allowed in $folder/: $line"
-        failed=1
-    done < <(grep -HnE '^#include "' "$folder"/*.h "$folder"/*.cpp 2>/dev/null |
-                 grep -vE "#include \"($pattern)/")
+        fail "not allowed in $folder/: $line"
+    done < <(sources "$folder" | xargs -r grep -HnE '^#include "' | grep -vE "#include \"($pattern)\"")
 }
-# A toolkit's header: Qt's, or the Windows API's.
-no_toolkit() {
-    local folder=$1 line
-    while IFS= read -r line; do
-        echo "toolkit in $folder/: $line"
-        failed=1
-    done < <(grep -HnE '^#include <(Q|qt|windows\.h|winuser\.h)' "$folder"/*.h "$folder"/*.cpp \
-                 2>/dev/null)
+# The toolkits, by their headers.
+toolkit_pattern='Q[A-Za-z]*|qt[a-z]*/.*|windows\.h|winuser\.h|commctrl\.h|emscripten(\.h|/.*)'
+# toolkits FOLDER...: the toolkit headers the files in FOLDER include, one a line.
+toolkits() {
+    local folder
+    for folder in "$@"; do sources "$folder"; done | xargs -r grep -hoE "^#include <($toolkit_pattern)>" |
+        sed -E 's/^#include <//; s/>$//; s/^Q.*|^qt.*/Qt/; s/^(windows|winuser|commctrl)\.h$/Win32/;
+                s/^emscripten.*/Emscripten/' | sort -u
 }
 
-allowed effect 'base|effect'
-allowed bitmap 'base|bitmap'
-allowed platform 'base|bitmap|platform'
-allowed platform/qt 'base|bitmap|platform'
-allowed platform/win32 'base|bitmap|platform'
-allowed app 'base|effect|bitmap|platform|app'
+allowed base 'base/[^/]*'
+allowed effect '(base|effect)/[^/]*'
+allowed bitmap '(base|bitmap)/[^/]*'
+allowed platform '(base|bitmap|platform)/[^/]*'
+allowed app '(base|effect|bitmap|platform|app)/[^/]*'
+platforms=()
+for dir in platform/*/; do
+    name=$(basename "$dir")
+    platforms+=("$name")
+    allowed "platform/$name" "(base|bitmap|platform|platform/$name)/[^/]*"
+done
+
+# No toolkit in the plain layers; the Win32 API only where Windows' files and texts are read.
+for folder in effect platform app; do
+    while IFS= read -r kit; do fail "the toolkit $kit in $folder/"; done < <(toolkits "$folder")
+done
+for folder in base bitmap; do
+    while IFS= read -r kit; do
+        [ "$kit" = Win32 ] || fail "the toolkit $kit in $folder/"
+    done < <(toolkits "$folder")
+done
+# Each toolkit belongs to one platform folder at most.
+declare -A owner=()
+for name in "${platforms[@]}"; do
+    while IFS= read -r kit; do
+        if [ -n "${owner[$kit]:-}" ]; then
+            fail "the toolkit $kit in both platform/${owner[$kit]}/ and platform/$name/"
+        fi
+        owner[$kit]=$name
+    done < <(toolkits "platform/$name")
+done
+# The shared platform files are the same on every system.
 while IFS= read -r line; do
-    echo "a platform's own part in app/: $line"
-    failed=1
-done < <(grep -HnE '^#include "platform/[^"]*/' app/*.h app/*.cpp 2>/dev/null)
-for folder in effect base platform app; do no_toolkit "$folder"; done
-# Each platform keeps to its own toolkit.
-while IFS= read -r line; do
-    echo "the Windows API in platform/qt/: $line"
-    failed=1
-done < <(grep -HnE '^#include <(windows\.h|winuser\.h)' platform/qt/*.h platform/qt/*.cpp 2>/dev/null)
-while IFS= read -r line; do
-    echo "Qt in platform/win32/: $line"
-    failed=1
-done < <(grep -HnE '^#include <(Q|qt)' platform/win32/*.h platform/win32/*.cpp 2>/dev/null)
-# The file source reads files with the system's own calls, the Windows API's on Windows.
-while IFS= read -r line; do
-    echo "Qt in bitmap/: $line"
-    failed=1
-done < <(grep -HnE '^#include <Q' bitmap/*.h bitmap/*.cpp 2>/dev/null)
+    fail "a system's own code in the shared platform files: $line"
+done < <(sources platform | xargs -r grep -HnE '^#if.*(_WIN32|__linux__|__APPLE__|__EMSCRIPTEN__)')
 
 while IFS= read -r line; do
-    echo "reaches into tests/: $line"
-    failed=1
+    fail "reaches into tests/: $line"
 done < <(find . -path ./.git -prune -o -path './build*' -prune -o -path ./tests -prune -o \
              -type f \( -name '*.h' -o -name '*.cpp' -o -name CMakeLists.txt \) -print |
              xargs grep -HnE '"tests/|/tests\b|\.\./tests' 2>/dev/null)
 
-[ "$failed" -eq 0 ] && echo "layers: every include points the way the layers allow"
+[ "$failed" -eq 0 ] && echo "layers: every include points the way the layers allow (platforms: ${platforms[*]})"
 exit "$failed"

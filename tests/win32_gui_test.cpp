@@ -18,21 +18,18 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "bitmap/byte_source.h"
+#include "base/system_text.h"
 #include "platform/win32/native.h"
 #include "testing/bmp_builder.h"
-#include "testing/bmp_fixtures.h"
-#include "testing/plain_shading.h"
+#include "testing/window_fixtures.h"
 
 namespace tolmo {
 namespace {
 
+using fixtures::SampleTexture;
+using fixtures::TDeadline;
 using fixtures::TTempDir;
 using TPicture = std::vector<std::uint32_t>;  // 0x00RRGGBB, top row first
-
-constexpr auto kDeadline = std::chrono::seconds(60);
-
-std::filesystem::path SampleTexture() { return TOLMO_SAMPLE_TEXTURE; }
 
 // What `control` shows on the screen, `width` x `height` pixels from its top-left corner: read
 // through its own window when it is this process's, through the whole screen otherwise.
@@ -61,31 +58,14 @@ TPicture OnScreen(HWND control, int width, int height) {
     return picture;
 }
 
-// The frames a START on the sample texture shows, every pixel a 2 x 2 block.
-const std::vector<TPicture>& ExpectedFrames() {
-    static const std::vector<TPicture> frames = [] {
-        std::vector<TPicture> shown;
-        for (const auto& frame : fixtures::PlainFrames(SampleTexture().string(), 40)) {
-            TPicture picture(4 * kMapSize * kMapSize);
-            for (int y = 0; y < 2 * kMapSize; ++y) {
-                for (int x = 0; x < 2 * kMapSize; ++x) {
-                    const Colour c = frame.Pixel(x / 2, y / 2);
-                    picture[static_cast<std::size_t>(y) * 2 * kMapSize + x] =
-                        std::uint32_t{RedOf(c)} << 16 | std::uint32_t{GreenOf(c)} << 8 | BlueOf(c);
-                }
-            }
-            shown.push_back(std::move(picture));
-        }
-        return shown;
-    }();
-    return frames;
-}
-
-// The number of the expected frame a picture is, or -1.
+// The number of the expected frame a 256 x 256 picture shows, every pixel a 2 x 2 block, or -1.
 int FrameNumber(const TPicture& picture) {
-    const auto& frames = ExpectedFrames();
-    const auto found = std::find(frames.begin(), frames.end(), picture);
-    return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
+    const auto frame = fixtures::FrameOfBlocks(2 * kMapSize, 2 * kMapSize, [&](int x, int y) {
+        const std::uint32_t rgb = picture[static_cast<std::size_t>(y) * 2 * kMapSize + x];
+        return ColourOf(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                        static_cast<std::uint8_t>(rgb));
+    });
+    return picture.size() == 4u * kMapSize * kMapSize && frame ? fixtures::FrameNumber(*frame) : -1;
 }
 
 // Real key strokes, as the keyboard gives them: to the window that has the focus.
@@ -136,7 +116,7 @@ class TScript {
     // program is in when that happens.
     bool Run(const std::function<void()>& unwind) {
         current_ = this;
-        deadline_ = std::chrono::steady_clock::now() + kDeadline;
+        deadline_ = TDeadline();
         const UINT_PTR timer = SetTimer(nullptr, 0, 1, &Tick);
         while (next_ < steps_.size() && !late_) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -153,7 +133,7 @@ class TScript {
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         TScript* self = current_;
         if (self == nullptr || self->running_ || self->next_ >= self->steps_.size()) return;
-        if (std::chrono::steady_clock::now() > self->deadline_) {
+        if (self->deadline_.Passed()) {
             self->late_ = true;
             StopRequested = true;  // out of a frame loop
             return;
@@ -168,7 +148,7 @@ class TScript {
     std::size_t next_ = 0;
     bool running_ = false;
     bool late_ = false;
-    std::chrono::steady_clock::time_point deadline_;
+    TDeadline deadline_;
 };
 
 std::string TextOf(HWND window) {
@@ -184,18 +164,18 @@ std::string BoxText(HWND box) { return TextOf(GetDlgItem(box, 0xFFFF)); }
 class Win32Gui : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::copy_file(SampleTexture(), dir_.Path() / "t128_1.bmp");
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.Path());
         app_ = std::make_unique<TApplication>("tolmo.exe");
         Application->Initialize();
         Application->CreateForm(Form1);
-        image_ = Form1->Image1->Native().Handle();
+        ASSERT_EQ(FaceOf(Win32WindowOf(*Form1).Font()), "Tahoma")
+            << "Tahoma is missing from this Wine prefix, which drew the form in another face: "
+               "the tests' prefix gets it from fonts-wine (tests/in_wine_prefix.sh)";
+        image_ = Image();
         watched_ = this;
         original_ = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(image_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Watch)));
         Form1->Show();
-        SetForegroundWindow(Form1->Native().Handle());
+        SetForegroundWindow(Form());
     }
     void TearDown() override {
         watched_ = nullptr;
@@ -204,7 +184,17 @@ class Win32Gui : public ::testing::Test {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
-        std::filesystem::current_path(previous_);
+    }
+
+    // The face a font really draws with, whatever it was asked for.
+    static std::string FaceOf(HFONT font) {
+        HDC screen = GetDC(nullptr);
+        HGDIOBJ previous = SelectObject(screen, font);
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(screen, LF_FACESIZE, face);
+        SelectObject(screen, previous);
+        ReleaseDC(nullptr, screen);
+        return Utf8FromWide(face);
     }
 
     // Runs the script; the animation is stopped if the deadline comes first.
@@ -218,8 +208,9 @@ class Win32Gui : public ::testing::Test {
     std::vector<int> PaintedFrameNumbers(int from = 0) const {
         return {painted_.begin() + from, painted_.end()};
     }
-    HWND Form() const { return Form1->Native().Handle(); }
-    HWND Button() const { return Form1->Button1->Native().Handle(); }
+    HWND Form() const { return Win32WindowOf(*Form1).Handle(); }
+    HWND Button() const { return Win32WindowOf(*Form1->Button1).Handle(); }
+    HWND Image() const { return Win32WindowOf(*Form1->Image1).Handle(); }
 
     // A step: waits until `count` more pictures have been painted than when it first ran.
     TScript::TStep PaintsMore(int count) {
@@ -230,7 +221,7 @@ class Win32Gui : public ::testing::Test {
         };
     }
 
-    TTempDir dir_;
+    fixtures::TWorkingFolder dir_;
     std::unique_ptr<TApplication> app_;
     std::vector<int> painted_;
 
@@ -248,26 +239,25 @@ class Win32Gui : public ::testing::Test {
 
     static inline Win32Gui* watched_ = nullptr;
     static inline WNDPROC original_ = nullptr;
-    std::filesystem::path previous_;
     HWND image_ = nullptr;
 };
 
-// The height of the form's text, measured here: Tahoma at 8 points on this screen.
-int TahomaTextHeight() {
-    HDC screen = GetDC(nullptr);
-    HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
-                             FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
-    HGDIOBJ previous = SelectObject(screen, font);
-    SIZE size{};
-    GetTextExtentPoint32W(screen, L"0", 1, &size);
-    SelectObject(screen, previous);
-    DeleteObject(font);
-    ReleaseDC(nullptr, screen);
-    return size.cy;
-}
+// The window as the form builds it at each screen density that the tests run at (WINE_DPI in
+// tests/CMakeLists.txt): at 96 dots per inch as the form gives it, elsewhere scaled by the
+// height of Tahoma's text there over its 13 pixels at 96.
+struct TLayout {
+    int dpi;
+    LONG fontHeight;
+    SIZE client;
+    TBounds picture;
+    TBounds button;
+};
+constexpr TLayout kLayouts[] = {
+    {96, -11, {341, 258}, {0, 0, 256, 256}, {262, 8, 75, 25}},
+    {120, -13, {420, 318}, {0, 0, 315, 315}, {322, 10, 92, 31}},
+    {144, -16, {498, 377}, {0, 0, 374, 374}, {383, 12, 110, 37}},
+};
 
-// Run again at other screen densities (WINE_DPI in tests/CMakeLists.txt).
 TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -275,21 +265,15 @@ TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
     if (const char* asked = std::getenv("WINE_DPI")) {
         ASSERT_EQ(dpi, std::atoi(asked)) << "the screen is not as dense as asked";
     }
-    // At 96 dots per inch the text is 13 pixels high and nothing is scaled; elsewhere the
-    // whole layout is scaled by the text's height over 13.
-    const int textHeight = TahomaTextHeight();
-    if (dpi == 96) {
-        EXPECT_EQ(textHeight, 13);
-    } else {
-        EXPECT_NE(textHeight, 13) << "no other density to test at";
-    }
-    auto scaled = [&](int pixels) { return MulDiv(pixels, textHeight, 13); };
+    const TLayout* layout = std::find_if(std::begin(kLayouts), std::end(kLayouts),
+                                         [&](const TLayout& l) { return l.dpi == dpi; });
+    ASSERT_NE(layout, std::end(kLayouts)) << "no layout known for " << dpi << " dots per inch";
 
     EXPECT_EQ(TextOf(Form()), "Tolmo");
     RECT client{};
     GetClientRect(Form(), &client);
-    EXPECT_EQ(client.right, scaled(341));
-    EXPECT_EQ(client.bottom, scaled(258));
+    EXPECT_EQ(client.right, layout->client.cx);
+    EXPECT_EQ(client.bottom, layout->client.cy);
     const LONG_PTR style = GetWindowLongPtrW(Form(), GWL_STYLE);
     EXPECT_TRUE((style & WS_THICKFRAME) && (style & WS_MAXIMIZEBOX) && (style & WS_SYSMENU));
     EXPECT_TRUE(GetWindowLongPtrW(Form(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
@@ -301,8 +285,8 @@ TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
         MapWindowPoints(HWND_DESKTOP, Form(), reinterpret_cast<POINT*>(&r), 2);
         return TBounds{r.left, r.top, r.right - r.left, r.bottom - r.top};
     };
-    EXPECT_EQ(placed(Form1->Image1->Native().Handle()), (TBounds{0, 0, scaled(256), scaled(256)}));
-    EXPECT_EQ(placed(Button()), (TBounds{scaled(262), scaled(8), scaled(75), scaled(25)}));
+    EXPECT_EQ(placed(Image()), layout->picture);
+    EXPECT_EQ(placed(Button()), layout->button);
     EXPECT_EQ(TextOf(Button()), "START");
 
     // The button's text in the form's font: Tahoma, 8 points.
@@ -310,7 +294,7 @@ TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Button(), WM_GETFONT, 0, 0)), sizeof font,
                &font);
     EXPECT_EQ(std::wstring(font.lfFaceName), L"Tahoma");
-    EXPECT_EQ(font.lfHeight, -MulDiv(8, dpi, 72));
+    EXPECT_EQ(font.lfHeight, layout->fontHeight);
 
     TScript script;
     script.Then([&] { return GetFocus() == Button(); });
@@ -319,7 +303,7 @@ TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const std::uint32_t faceRgb = std::uint32_t{GetRValue(face)} << 16 |
                                   std::uint32_t{GetGValue(face)} << 8 | GetBValue(face);
-    const TPicture shown = OnScreen(Form1->Image1->Native().Handle(), scaled(256), scaled(256));
+    const TPicture shown = OnScreen(Image(), layout->picture.Width, layout->picture.Height);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), faceRgb), static_cast<long>(shown.size()));
 }
 
@@ -449,9 +433,9 @@ TEST_F(Win32Gui, AltF4WhileAnimatingStopsAndCloses) {
         .Do([] { Press(VK_RETURN); })
         .Then(PaintsMore(2))
         .Do([] { Press(VK_F4, {VK_MENU}); })
-        .Then([] { return Form1->Native().Handle() == nullptr; });
+        .Then([] { return Win32WindowOf(*Form1).Handle() == nullptr; });
     Run(script);
-    EXPECT_TRUE(Application->Native().terminated) << "closing the main window ends the event loop";
+    EXPECT_TRUE(Win32Application().terminated) << "closing the main window ends the event loop";
 }
 
 // tolmo.exe itself, run in a folder of the test's own and looked at from outside.
@@ -505,9 +489,9 @@ class Win32Program : public ::testing::Test {
     }
 
     static bool Within(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        const TDeadline deadline;
         while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (deadline.Passed()) return false;
             ::Sleep(10);
         }
         return true;

@@ -14,10 +14,10 @@ namespace {
 // Screen readers see the main window as a window, not as a bare container, and the picture
 // control as a picture.
 QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
-    if (auto* form = qobject_cast<TFormNative*>(object)) {
+    if (auto* form = qobject_cast<TQtForm*>(object)) {
         return new QAccessibleWidget(form, QAccessible::Window);
     }
-    if (auto* image = qobject_cast<TImageNative*>(object)) {
+    if (auto* image = qobject_cast<TQtImage*>(object)) {
         return new QAccessibleWidget(image, QAccessible::Graphic);
     }
     return nullptr;
@@ -35,55 +35,62 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-TApplication::TApplication(const char* programPath)
-    : programPath_(programPath), native_(std::make_unique<TApplicationNative>(programPath_)) {
-    Application = this;
+std::unique_ptr<TApplicationNative> NewApplicationNative(const char* programPath) {
+    return std::make_unique<TQtApplication>(programPath);
 }
 
-TApplication::~TApplication() {
-    forms_.clear();  // before the Qt application they belong to
-    native_.reset();
-    if (Application == this) Application = nullptr;
+TQtApplication::TQtApplication(const char* programPath)
+    : programPath_(programPath), argv_{programPath_.data(), nullptr} {
+    qt_ = std::make_unique<QApplication>(argc_, argv_.data());
+    QAccessible::installFactory(AccessibleControl);
 }
 
-void TApplication::Initialize() {
-    if (!native_->qt) {
-        native_->qt = std::make_unique<QApplication>(native_->argc, native_->argv.data());
-        QAccessible::installFactory(AccessibleControl);
-    }
-    title_ = TitleFromProgramPath(ProgramFile());
-    QApplication::setApplicationName(QString::fromStdString(title_));
+TQtApplication::~TQtApplication() = default;
+
+std::string TQtApplication::ProgramFile() const {
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+void TQtApplication::Initialize(const std::string& title) {
+    QApplication::setApplicationName(QString::fromStdString(title));
     // The launcher entry the windows belong to, and the icon they show in taskbars.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOLMO_APP_ID));
     QApplication::setWindowIcon(ProgramIcon());
 }
 
-std::string TApplication::ProgramFile() const {
-    const QString path = QCoreApplication::applicationFilePath();
-    return path.isEmpty() ? programPath_ : path.toStdString();
+std::unique_ptr<TFormNative> TQtApplication::NewForm(TForm& form) {
+    return std::make_unique<TQtForm>(form);
 }
 
-int TApplication::Run() {
-    if (mainForm_ == nullptr) return 0;
-    mainForm_->Show();
-    return QApplication::exec();
+std::unique_ptr<TButtonNative> TQtApplication::NewButton(TButton& button, TForm& owner) {
+    return std::make_unique<TQtButton>(button, QtWidgetOf(owner));
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+std::unique_ptr<TImageNative> TQtApplication::NewImage(TForm& owner) {
+    return std::make_unique<TQtImage>(&QtWidgetOf(owner));
+}
 
-void TApplication::ShowErrorBox(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+int TQtApplication::RunLoop() { return QApplication::exec(); }
+
+void TQtApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TQtApplication::Pause(unsigned milliseconds) { QThread::msleep(milliseconds); }
+
+void TQtApplication::ShowErrorBox(const std::string& title, const std::string& text, TForm* owner) {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::Ok,
-                    mainForm_ != nullptr ? &mainForm_->Native() : nullptr);
+                    owner != nullptr ? &QtWidgetOf(*owner) : nullptr);
     box.exec();
 }
 
-std::string LowerCase(std::string_view text) {
+std::string TQtApplication::LowerCase(std::string_view text) const {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
         .toLower()
         .toStdString();
 }
 
-void Sleep(unsigned milliseconds) { QThread::msleep(milliseconds); }
+TQtForm& QtWidgetOf(TForm& form) { return static_cast<TQtForm&>(form.Native()); }
+TQtButton& QtWidgetOf(TButton& button) { return static_cast<TQtButton&>(button.Native()); }
+TQtImage& QtWidgetOf(TImage& image) { return static_cast<TQtImage&>(image.Native()); }
 
 }  // namespace tolmo

@@ -71,21 +71,29 @@ TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers) {
             .Alt = modifiers.testFlag(Qt::AltModifier)};
 }
 
-TFormNative::TFormNative(TForm& form) : form_(form) {
+TQtForm::TQtForm(TForm& form) : form_(form) {
     ShowFocusCue();
     installEventFilter(this);
 }
 
-void TFormNative::WatchKeys(QWidget* control) { control->installEventFilter(this); }
+void TQtForm::SetCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+void TQtForm::SetClientSize(int width, int height) { resize(width, height); }
+void TQtForm::SetFont(const std::string& name, int points) {
+    setFont(QFont(QString::fromStdString(name), points));
+}
 
-void TFormNative::ShowFocusCue() {
+void TQtForm::WatchKeys(QWidget* control) { control->installEventFilter(this); }
+
+void TQtForm::ShowFocusCue() {
     // The window keeps Tab for itself, so Qt would never learn that the keyboard moves the
     // focus and would leave the focus frame off.
     setAttribute(Qt::WA_KeyboardFocusChange);
     if (focusWidget() != nullptr) focusWidget()->update();
 }
 
-bool TFormNative::eventFilter(QObject* watched, QEvent* event) {
+bool TQtForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::WindowActivate || type == QEvent::FocusIn ||
         type == QEvent::MouseButtonRelease) {
@@ -97,23 +105,13 @@ bool TFormNative::eventFilter(QObject* watched, QEvent* event) {
     }
     // A key a control passes on reaches the window too; the form has seen it already.
     if (watched == this && focusWidget() != nullptr) return false;
-    if (watched != this && !form_.KeyPreview) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
-    const TKey code = KeyFromQt(key.key());
-    const TShiftState shift = ShiftFromQt(key.modifiers());
-    bool taken = false;
-    Application->Guard([&] {
-        taken = type == QEvent::KeyPress ? form_.KeyDown(code, shift, key.isAutoRepeat())
-                                         : form_.KeyUp(code, shift, key.isAutoRepeat());
-    });
-    return taken;
+    return form_.OfferKey({KeyFromQt(key.key()), ShiftFromQt(key.modifiers()),
+                           type == QEvent::KeyPress, key.isAutoRepeat()},
+                          watched != this);
 }
 
-void TFormNative::closeEvent(QCloseEvent* event) {
-    bool close = true;
-    Application->Guard([&] { close = form_.CloseQuery(); });
-    event->setAccepted(close);
-}
+void TQtForm::closeEvent(QCloseEvent* event) { event->setAccepted(form_.CloseAllowed()); }
 
 void Place(QWidget& widget, TBounds bounds) {
     widget.setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
@@ -122,20 +120,5 @@ TBounds BoundsOf(const QWidget& widget) {
     const QRect r = widget.geometry();
     return {r.x(), r.y(), r.width(), r.height()};
 }
-
-TForm::TForm() : native_(std::make_unique<TFormNative>(*this)) {}
-
-TForm::~TForm() = default;
-
-void TForm::SetCaption(const std::string& caption) {
-    native_->setWindowTitle(QString::fromStdString(caption));
-}
-void TForm::SetClientSize(int width, int height) { native_->resize(width, height); }
-void TForm::SetFont(const std::string& name, int points) {
-    native_->setFont(QFont(QString::fromStdString(name), points));
-}
-void TForm::Show() { native_->show(); }
-bool TForm::Visible() const { return native_->isVisible(); }
-void TForm::Close() { native_->close(); }
 
 }  // namespace tolmo

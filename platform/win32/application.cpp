@@ -1,4 +1,4 @@
-#include "bitmap/byte_source.h"
+#include "base/system_text.h"
 #include "platform/win32/native.h"
 
 namespace tolmo {
@@ -9,78 +9,103 @@ bool IsKeyMessage(UINT message) {
            message == WM_SYSKEYUP;
 }
 
-// Offers a key message to the form whose window it is for, before the control it is for sees
-// it; true when the form took it.
-bool PreviewKey(const MSG& message) {
-    if (!IsKeyMessage(message.message)) return false;
-    TFormNative* form = TFormNative::Of(GetAncestor(message.hwnd, GA_ROOT));
-    return form != nullptr && form->PreviewKey(message);
-}
-
+// A key message is offered to the form whose window it is for, before the control it is for
+// sees it.
 void Dispatch(const MSG& message) {
-    if (PreviewKey(message)) return;
+    if (IsKeyMessage(message.message)) {
+        TWin32Window* window = TWin32Window::Of(GetAncestor(message.hwnd, GA_ROOT));
+        if (window != nullptr && window->PreviewKey(message)) return;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
 }
 
 }  // namespace
 
-TApplication::TApplication(const char* programPath)
-    : programPath_(programPath), native_(std::make_unique<TApplicationNative>()) {
-    Application = this;
+std::unique_ptr<TApplicationNative> NewApplicationNative(const char*) {
+    return std::make_unique<TWin32Application>();
 }
 
-TApplication::~TApplication() {
-    forms_.clear();
-    native_.reset();
-    if (Application == this) Application = nullptr;
-}
-
-void TApplication::Initialize() { title_ = TitleFromProgramPath(ProgramFile()); }
-
-std::string TApplication::ProgramFile() const {
+std::string TWin32Application::ProgramFile() const {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return programPath_;
+        if (length == 0) return {};
         if (length < path.size()) return Utf8FromWide(path.substr(0, length));
         path.resize(path.size() * 2);
     }
 }
 
-int TApplication::Run() {
-    if (mainForm_ == nullptr) return 0;
-    mainForm_->Show();
-    MSG message{};
-    while (!native_->terminated && GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
-    return 0;
+std::unique_ptr<TFormNative> TWin32Application::NewForm(TForm& form) {
+    return std::make_unique<TWin32Form>(form);
 }
 
-void TApplication::ProcessMessages() {
+std::unique_ptr<TButtonNative> TWin32Application::NewButton(TButton& button, TForm& owner) {
+    return std::make_unique<TWin32Button>(button, Win32WindowOf(owner));
+}
+
+std::unique_ptr<TImageNative> TWin32Application::NewImage(TForm& owner) {
+    return std::make_unique<TWin32Image>(Win32WindowOf(owner));
+}
+
+int TWin32Application::RunLoop() {
+    MSG message{};
+    while (!terminated) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            terminated = true;
+            exitCode = static_cast<int>(message.wParam);
+        } else if (got < 0) {
+            return EXIT_FAILURE;  // the queue itself failed
+        } else {
+            Dispatch(message);
+        }
+    }
+    return exitCode;
+}
+
+void TWin32Application::ProcessMessages() {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            native_->terminated = true;  // Run's loop ends when this dispatch returns to it
+            // RunLoop ends when this dispatch returns to it.
+            terminated = true;
+            exitCode = static_cast<int>(message.wParam);
             return;
         }
         Dispatch(message);
     }
 }
 
-void TApplication::ShowErrorBox(const std::string& text) {
-    HWND owner = mainForm_ != nullptr ? mainForm_->Native().Handle() : nullptr;
-    if (owner != nullptr && !IsWindowVisible(owner)) owner = nullptr;
-    MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(title_).c_str(),
-                MB_OK | MB_ICONERROR);
+void TWin32Application::ShowErrorBox(const std::string& title, const std::string& text,
+                                     TForm* owner) {
+    MessageBoxW(owner != nullptr ? Win32WindowOf(*owner).Handle() : nullptr,
+                WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(), MB_OK | MB_ICONERROR);
 }
 
-std::string LowerCase(std::string_view text) {
+std::string TWin32Application::LowerCase(std::string_view text) const {
     std::wstring wide = WideFromUtf8(std::string(text));
     if (!wide.empty()) CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
     return Utf8FromWide(wide);
 }
 
-void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+TKeyStroke KeyStrokeOf(const MSG& message) {
+    auto held = [](int key) { return GetKeyState(key) < 0; };
+    const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    // Bit 30 of a key-down: the key was down already, so the keyboard repeats it.
+    const bool repeat = down && (message.lParam & (1L << 30)) != 0;
+    return {static_cast<TKey>(message.wParam),
+            {.Shift = held(VK_SHIFT), .Ctrl = held(VK_CONTROL), .Alt = held(VK_MENU)},
+            down,
+            repeat};
+}
+
+TWin32Application& Win32Application() {
+    return static_cast<TWin32Application&>(Application->Native());
+}
+TWin32Form& Win32WindowOf(TForm& form) { return static_cast<TWin32Form&>(form.Native()); }
+TWin32Button& Win32WindowOf(TButton& button) { return static_cast<TWin32Button&>(button.Native()); }
+TWin32Image& Win32WindowOf(TImage& image) { return static_cast<TWin32Image&>(image.Native()); }
 
 }  // namespace tolmo

@@ -1,26 +1,14 @@
 #include <cstring>
 
-#include "bitmap/byte_source.h"
 #include "platform/win32/native.h"
 
 namespace tolmo {
 
-TImageNative::TImageNative(TFormNative& window) : owner_(window) {
-    window_ = CreateWindowExW(0, kPictureClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                              window.Handle(), nullptr, Application->Native().instance, this);
-    if (window_ == nullptr) {
-        throw std::runtime_error("Cannot create the picture. " + SystemErrorText(GetLastError()));
-    }
+TWin32Image::TWin32Image(TWin32Form& window) : owner_(window) {
+    Create(0, kPictureClass, WS_CHILD | WS_VISIBLE, window.Handle(), "the picture");
 }
 
-TImageNative::~TImageNative() {
-    if (IsWindow(window_)) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
-    }
-}
-
-void TImageNative::SetPicture(const TBitmap& bitmap) {
+void TWin32Image::SetPicture(const TBitmap& bitmap) {
     width_ = bitmap.KeptWidth();
     height_ = bitmap.KeptHeight();
     // The bitmap's own rows, blue, green, red, each padded to whole 32-bit words as a DIB's.
@@ -30,12 +18,12 @@ void TImageNative::SetPicture(const TBitmap& bitmap) {
     for (int y = 0; y < height_; ++y) {
         std::memcpy(&pixels_[stride_ * static_cast<std::size_t>(y)], bitmap.ScanLine(y), rowBytes);
     }
-    InvalidateRect(window_, nullptr, FALSE);
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void TImageNative::Paint(HDC dc) const {
+void TWin32Image::Paint(HDC dc) const {
     RECT client{};
-    GetClientRect(window_, &client);
+    GetClientRect(Handle(), &client);
     if (!HasPicture()) {  // the window's colour until the first picture
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
         return;
@@ -53,36 +41,23 @@ void TImageNative::Paint(HDC dc) const {
                   &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-LRESULT CALLBACK TImageNative::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    TImageNative* self = NativeOfWindow<TImageNative>(window, message, lParam);
-    if (self != nullptr) {
-        if (message == WM_NCCREATE) self->window_ = window;  // before CreateWindowEx returns it
-        switch (message) {
-            case WM_ERASEBKGND:
-                return 1;  // the paint covers it all
-            case WM_PAINT: {
-                PAINTSTRUCT paint{};
-                HDC dc = BeginPaint(window, &paint);
-                self->Paint(dc);
-                EndPaint(window, &paint);
-                return 0;
-            }
-            case WM_PRINTCLIENT:
-                self->Paint(reinterpret_cast<HDC>(wParam));
-                return 0;
-            default:
-                break;
+LRESULT TWin32Image::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // the paint covers it all
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(Handle(), &paint);
+            Paint(dc);
+            EndPaint(Handle(), &paint);
+            return 0;
         }
+        case WM_PRINTCLIENT:
+            Paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        default:
+            return TWin32Window::OnMessage(message, wParam, lParam);
     }
-    return DefWindowProcW(window, message, wParam, lParam);
 }
-
-TImage::TImage(TForm& owner) : native_(std::make_unique<TImageNative>(owner.Native())) {}
-TImage::~TImage() = default;
-
-void TImage::SetBounds(TBounds bounds) { native_->Window().Place(native_->Handle(), bounds); }
-TBounds TImage::Bounds() const { return native_->Window().BoundsOf(native_->Handle()); }
-void TImage::SetPicture(const TBitmap& bitmap) { native_->SetPicture(bitmap); }
-bool TImage::HasPicture() const { return native_->HasPicture(); }
 
 }  // namespace tolmo

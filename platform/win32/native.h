@@ -16,34 +16,80 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/native.h"
 
 namespace tolmo {
 
-class TApplicationNative {
+class TWin32Application final : public TApplicationNative {
   public:
+    std::string ProgramFile() const override;
+    void Initialize(const std::string&) override {}
+    std::unique_ptr<TFormNative> NewForm(TForm& form) override;
+    std::unique_ptr<TButtonNative> NewButton(TButton& button, TForm& owner) override;
+    std::unique_ptr<TImageNative> NewImage(TForm& owner) override;
+    int RunLoop() override;
+    void ProcessMessages() override;
+    void Pause(unsigned milliseconds) override { ::Sleep(milliseconds); }
+    void ShowErrorBox(const std::string& title, const std::string& text, TForm* owner) override;
+    std::string LowerCase(std::string_view text) const override;
+
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    // Set once the event loop's end has been asked for (WM_QUIT), by whichever loop saw it.
+    // Set once the event loop's end has been asked for (WM_QUIT), by whichever loop saw it,
+    // with the exit code it asked for.
     bool terminated = false;
+    int exitCode = 0;
+};
+
+// A window of one of this platform's own classes, and the object behind it, which its window
+// procedure passes every message to. The window is destroyed with the object.
+class TWin32Window {
+  public:
+    TWin32Window(const TWin32Window&) = delete;
+    TWin32Window& operator=(const TWin32Window&) = delete;
+
+    HWND Handle() const { return window_; }
+    // The object behind a window of one of this platform's own classes; null for any other
+    // window, and for one whose object has let go of it.
+    static TWin32Window* Of(HWND window);
+    // Offers a key message (WM_KEYDOWN, WM_KEYUP and their WM_SYS forms) for this window or
+    // one of its controls before it is dispatched; true when it was taken and goes no further.
+    virtual bool PreviewKey(const MSG&) { return false; }
+
+  protected:
+    TWin32Window() = default;
+    virtual ~TWin32Window();
+    // Creates the window, with this object behind it; throws EPlatformError with the system's
+    // reason when it cannot. `what` names it in that message.
+    void Create(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent,
+                const char* what);
+    void Destroy();
+    virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend void RegisterWindowClasses(HINSTANCE instance);
+
+    HWND window_ = nullptr;
 };
 
 // A form's window. Its layout is given in pixels at 96 dots per inch and scaled, as the form
 // is built, by the height of its font's text over the 13 pixels it has at 96 dots per inch.
-class TFormNative {
+class TWin32Form final : public TFormNative, public TWin32Window {
   public:
-    explicit TFormNative(TForm& form);
-    ~TFormNative();
-    TFormNative(const TFormNative&) = delete;
-    TFormNative& operator=(const TFormNative&) = delete;
+    explicit TWin32Form(TForm& form);
+    ~TWin32Form() override;
 
-    HWND Handle() const { return window_; }
+    void SetCaption(const std::string& caption) override;
+    void SetClientSize(int width, int height) override;
+    void SetFont(const std::string& name, int points) override;
+    void Show() override;
+    bool Visible() const override;
+    void Close() override;
+    bool PreviewKey(const MSG& message) override;
+
     HFONT Font() const { return font_; }
     // The height of the form's text, in pixels, as measured; 13 at 96 dots per inch.
     int TextHeight() const { return textHeight_; }
-    int Scaled(int designPixels) const;
-    int Unscaled(int pixels) const;
-
-    void SetClientSize(int width, int height);
-    void SetFont(const std::wstring& name, int points);
     // Places a control of this window at its bounds, scaled, and again whenever the scale
     // changes.
     void Place(HWND control, TBounds bounds);
@@ -51,19 +97,13 @@ class TFormNative {
     // The control the keyboard focus goes to whenever the window becomes active.
     void SetFocusControl(HWND control);
     HWND FocusControl() const { return focusControl_; }
-
-    // The form of a top-level window of this program, or null for any other window.
-    static TFormNative* Of(HWND window);
-    // Offers a key message (WM_KEYDOWN, WM_KEYUP and their WM_SYS forms) for one of the form's
-    // windows to the form, as its KeyPreview asks; true when the form took the key, which then
-    // goes no further.
-    bool PreviewKey(const MSG& message);
-
-    // The window class's procedure.
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The control ID for a new button of this window: its clicks go to `button`.
+    int AddButton(TButton& button);
 
   private:
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int Scaled(int designPixels) const;
+    int Unscaled(int pixels) const;
     void ApplyLayout();
     void Move(HWND control, TBounds bounds) const;
 
@@ -73,76 +113,75 @@ class TFormNative {
     };
 
     TForm& form_;
-    HWND window_ = nullptr;
     HFONT font_ = nullptr;
     int textHeight_ = 13;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     std::vector<TPlaced> placed_;
+    std::vector<TButton*> buttons_;  // by control ID, from 1
     HWND focusControl_ = nullptr;
 };
 
-class TButtonNative {
+// A standard BUTTON in a form's window; the form passes its clicks on by its control ID.
+class TWin32Button final : public TButtonNative {
   public:
-    TButtonNative(TButton& button, TFormNative& window);
-    ~TButtonNative();
-    TButtonNative(const TButtonNative&) = delete;
-    TButtonNative& operator=(const TButtonNative&) = delete;
+    TWin32Button(TButton& button, TWin32Form& window);
+    ~TWin32Button() override;
+    TWin32Button(const TWin32Button&) = delete;
+    TWin32Button& operator=(const TWin32Button&) = delete;
+
+    void SetCaption(const std::string& caption) override;
+    void SetBounds(TBounds bounds) override { owner_.Place(window_, bounds); }
+    TBounds Bounds() const override { return owner_.BoundsOf(window_); }
+    void SetFocus() override { owner_.SetFocusControl(window_); }
+    bool Focused() const override { return GetFocus() == window_; }
+    void SetDown(bool down) override;
+    bool Down() const override;
 
     HWND Handle() const { return window_; }
-    TFormNative& Window() const { return owner_; }
-    // The button whose window this is, or null; its form passes its clicks on.
-    static TButton* Of(HWND window);
 
   private:
-    TFormNative& owner_;
+    TWin32Form& owner_;
     HWND window_ = nullptr;
 };
 
 // Keeps the last bitmap handed to it as a 24-bit picture and paints it stretched over the
 // control, every pixel repeated, never smoothed.
-class TImageNative {
+class TWin32Image final : public TImageNative, public TWin32Window {
   public:
-    explicit TImageNative(TFormNative& window);
-    ~TImageNative();
-    TImageNative(const TImageNative&) = delete;
-    TImageNative& operator=(const TImageNative&) = delete;
+    explicit TWin32Image(TWin32Form& window);
 
-    HWND Handle() const { return window_; }
-    TFormNative& Window() const { return owner_; }
-    void SetPicture(const TBitmap& bitmap);
-    bool HasPicture() const { return !pixels_.empty(); }
-
-    // The window class's procedure.
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-  private:
+    void SetBounds(TBounds bounds) override { owner_.Place(Handle(), bounds); }
+    TBounds Bounds() const override { return owner_.BoundsOf(Handle()); }
+    void SetPicture(const TBitmap& bitmap) override;
+    bool HasPicture() const override { return !pixels_.empty(); }
+    // Paints the control into `dc` as WM_PAINT does.
     void Paint(HDC dc) const;
 
-    TFormNative& owner_;
-    HWND window_ = nullptr;
+  private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    TWin32Form& owner_;
     int width_ = 0;
     int height_ = 0;
     std::size_t stride_ = 0;
     std::vector<std::uint8_t> pixels_;  // a 24-bit DIB's rows, top row first
 };
 
-// The window classes of the form and the picture control, registered once.
+// The window classes of the form and the picture control, registered once; throws
+// EPlatformError with the system's reason when they cannot be.
 inline constexpr wchar_t kFormClass[] = L"TolmoForm";
 inline constexpr wchar_t kPictureClass[] = L"TolmoPicture";
 void RegisterWindowClasses(HINSTANCE instance);
 
-// The native object that a window of one of this platform's own classes belongs to: handed
-// over as CreateWindowEx's last argument and kept in the window's user data from WM_NCCREATE
-// on; null before that, and once the object has let go of its window.
-template <class Native>
-Native* NativeOfWindow(HWND window, UINT message, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* native =
-            static_cast<Native*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
-    }
-    return reinterpret_cast<Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
+// A key message as the form sees it: its virtual key, the modifiers held as it was sent, and
+// whether the keyboard's auto-repeat sent it.
+TKeyStroke KeyStrokeOf(const MSG& message);
+
+// The application object and the windows behind a form and its controls.
+TWin32Application& Win32Application();
+TWin32Form& Win32WindowOf(TForm& form);
+TWin32Button& Win32WindowOf(TButton& button);
+TWin32Image& Win32WindowOf(TImage& image);
 
 }  // namespace tolmo

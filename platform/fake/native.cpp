@@ -1,0 +1,110 @@
+#include "platform/fake/native.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bitmap/errors.h"
+
+namespace tolmo {
+
+std::unique_ptr<TApplicationNative> NewApplicationNative(const char* programPath) {
+    return std::make_unique<fake::TFakeApplication>(programPath);
+}
+
+}  // namespace tolmo
+
+namespace tolmo::fake {
+
+std::unique_ptr<TFormNative> TFakeApplication::NewForm(TForm& form) {
+    if (failNextWindow) {
+        failNextWindow = false;
+        throw EPlatformError("Cannot create the window. Not enough memory resources are available");
+    }
+    return std::make_unique<TFakeForm>(form);
+}
+
+std::unique_ptr<TButtonNative> TFakeApplication::NewButton(TButton&, TForm&) {
+    return std::make_unique<TFakeButton>();
+}
+
+std::unique_ptr<TImageNative> TFakeApplication::NewImage(TForm&) {
+    return std::make_unique<TFakeImage>(*this);
+}
+
+int TFakeApplication::RunLoop() {
+    while (Application->MainForm()->Visible() && !pending.empty()) ProcessMessages();
+    return 0;
+}
+
+void TFakeApplication::ProcessMessages() {
+    for (std::size_t i = 0; i < triggers.size();) {
+        if (triggers[i].frames > frames) {
+            ++i;
+            continue;
+        }
+        std::function<void()> action = std::move(triggers[i].action);
+        triggers.erase(triggers.begin() + static_cast<std::ptrdiff_t>(i));
+        action();
+    }
+    // What is posted meanwhile waits for the next call, as a real queue's late arrivals do.
+    for (std::size_t count = pending.size(); count > 0 && !pending.empty(); --count) {
+        std::function<void()> event = std::move(pending.front());
+        pending.pop_front();
+        Application->Guard(event);
+    }
+}
+
+void TFakeApplication::Pause(unsigned) {
+    if (++pauses > kMaxPauses) {
+        std::fprintf(stderr, "FAILED: the animation did not stop after %d pauses\n", kMaxPauses);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+void TFakeApplication::ShowErrorBox(const std::string& title, const std::string& text,
+                                    TForm* owner) {
+    boxes.push_back({title, text, owner != nullptr, frames});
+}
+
+std::string TFakeApplication::LowerCase(std::string_view text) const {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+TFakeApplication& Events() { return static_cast<TFakeApplication&>(Application->Native()); }
+TFakeForm& Of(TForm& form) { return static_cast<TFakeForm&>(form.Native()); }
+TFakeButton& Of(TButton& button) { return static_cast<TFakeButton&>(button.Native()); }
+TFakeImage& Of(TImage& image) { return static_cast<TFakeImage&>(image.Native()); }
+
+void KeyDown(TForm& form, TKey key, TShiftState shift, bool repeat) {
+    // No control takes keys of its own here: what the form leaves goes no further.
+    Events().pending.emplace_back([&form, key, shift, repeat] {
+        form.OfferKey({key, shift, true, repeat}, true);
+    });
+}
+
+void KeyUp(TForm& form, TKey key, TShiftState shift, bool repeat) {
+    Events().pending.emplace_back([&form, key, shift, repeat] {
+        form.OfferKey({key, shift, false, repeat}, true);
+    });
+}
+
+void Click(TButton& button) {
+    Events().pending.emplace_back([&button] { button.Click(); });
+}
+
+void CloseButton(TForm& form) {
+    Events().pending.emplace_back([&form] { form.Close(); });
+}
+
+void Post(std::function<void()> event) { Events().pending.push_back(std::move(event)); }
+
+void AtFrame(int frames, std::function<void()> action) {
+    Events().triggers.push_back({frames, std::move(action)});
+}
+
+}  // namespace tolmo::fake
