@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -349,6 +350,24 @@ void PrintTo(const TPictureChange& c, std::ostream* out) { *out << c.name; }
 
 class PictureControl : public ::testing::TestWithParam<TPictureChange> {};
 
+// The widths of the runs of one colour along the middle row and the middle column of a
+// picture on screen, whose neighbouring pixels all differ.
+std::set<int> BlockWidths(const QImage& shown) {
+    std::set<int> widths;
+    auto runs = [&](int length, const std::function<QRgb(int)>& pixel) {
+        int start = 0;
+        for (int i = 1; i <= length; ++i) {
+            if (i == length || pixel(i) != pixel(start)) {
+                widths.insert(i - start);
+                start = i;
+            }
+        }
+    };
+    runs(shown.width(), [&](int x) { return shown.pixel(x, shown.height() / 2); });
+    runs(shown.height(), [&](int y) { return shown.pixel(shown.width() / 2, y); });
+    return widths;
+}
+
 TEST_P(PictureControl, ShowsEveryChangeAndPaintsNothingAroundIt) {
     QWidget window;
     window.resize(300, 280);
@@ -379,6 +398,14 @@ TEST_P(PictureControl, ShowsEveryChangeAndPaintsNothingAroundIt) {
     };
     image->SetPicture(picture);
     ASSERT_TRUE(shows(picture));
+    // Every pixel a block of the screen's pixels: 2 x scale of them where that is whole, and
+    // elsewhere one rounding of the 128 pixels' edges, so two neighbouring widths at most.
+    const std::set<int> widths = BlockWidths(OnScreen(*image));
+    ASSERT_FALSE(widths.empty());
+    EXPECT_LE(*widths.rbegin() - *widths.begin(), 1) << "blocks of " << widths.size() << " widths";
+    if (scale == std::floor(scale)) {
+        EXPECT_EQ(widths, std::set<int>{static_cast<int>(2 * scale)});
+    }
     for (const auto& [x, y] : GetParam().changed) {
         picture.SetPixel(x, y, picture.Pixel(x, y) ^ GetParam().flip);
     }

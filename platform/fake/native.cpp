@@ -23,12 +23,9 @@ std::unique_ptr<TFormNative> TFakeApplication::NewForm(TForm& form) {
     return std::make_unique<TFakeForm>(form);
 }
 
-std::unique_ptr<TButtonNative> TFakeApplication::NewButton(TButton&, TForm&) {
-    return std::make_unique<TFakeButton>();
-}
-
-std::unique_ptr<TImageNative> TFakeApplication::NewImage(TForm&) {
-    return std::make_unique<TFakeImage>(*this);
+void TFakeImage::SetPicture(const TBitmap& bitmap) {
+    pictures.push_back(bitmap);
+    ++application_.frames;
 }
 
 int TFakeApplication::RunLoop() {
@@ -60,11 +57,6 @@ void TFakeApplication::Pause(unsigned) {
         std::fflush(stderr);
         std::_Exit(1);
     }
-}
-
-void TFakeApplication::ShowErrorBox(const std::string& title, const std::string& text,
-                                    TForm* owner) {
-    boxes.push_back({title, text, owner != nullptr, frames});
 }
 
 std::string TFakeApplication::LowerCase(std::string_view text) const {

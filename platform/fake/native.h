@@ -23,36 +23,7 @@ struct TErrorBox {
     int framesWhenShown = 0;
 };
 
-class TFakeApplication final : public TApplicationNative {
-  public:
-    explicit TFakeApplication(const char* programPath) : programPath_(programPath) {}
-
-    std::string ProgramFile() const override { return programPath_; }
-    void Initialize(const std::string&) override {}
-    std::unique_ptr<TFormNative> NewForm(TForm& form) override;
-    std::unique_ptr<TButtonNative> NewButton(TButton& button, TForm& owner) override;
-    std::unique_ptr<TImageNative> NewImage(TForm& owner) override;
-    int RunLoop() override;
-    void ProcessMessages() override;
-    void Pause(unsigned milliseconds) override;
-    void ShowErrorBox(const std::string& title, const std::string& text, TForm* owner) override;
-    std::string LowerCase(std::string_view text) const override;
-
-    std::deque<std::function<void()>> pending;  // events, dispatched in order
-    struct TTrigger {
-        int frames;
-        std::function<void()> action;
-    };
-    std::vector<TTrigger> triggers;
-    std::vector<TErrorBox> boxes;
-    int frames = 0;  // pictures handed to the picture controls
-    int pauses = 0;
-    // The next window to be made fails, as a system out of resources makes it.
-    bool failNextWindow = false;
-
-  private:
-    std::string programPath_;
-};
+class TFakeApplication;
 
 class TFakeForm final : public TFormNative {
   public:
@@ -106,10 +77,7 @@ class TFakeImage final : public TImageNative {
 
     void SetBounds(TBounds placed) override { bounds = placed; }
     TBounds Bounds() const override { return bounds; }
-    void SetPicture(const TBitmap& bitmap) override {
-        pictures.push_back(bitmap);
-        ++application_.frames;
-    }
+    void SetPicture(const TBitmap& bitmap) override;
     bool HasPicture() const override { return !pictures.empty(); }
 
     TBounds bounds;
@@ -117,6 +85,47 @@ class TFakeImage final : public TImageNative {
 
   private:
     TFakeApplication& application_;
+};
+
+class TFakeApplication final : public TApplicationNative {
+  public:
+    explicit TFakeApplication(const char* programPath) : programPath_(programPath) {}
+
+    std::string ProgramFile() const override { return programPath_; }
+    void Initialize(const std::string&) override {}
+    // The next window to be made fails, as a system out of resources makes it fail, when
+    // failNextWindow is set.
+    std::unique_ptr<TFormNative> NewForm(TForm& form) override;
+    std::unique_ptr<TButtonNative> NewButton(TButton&, TForm&) override {
+        return std::make_unique<TFakeButton>();
+    }
+    std::unique_ptr<TImageNative> NewImage(TForm&) override {
+        return std::make_unique<TFakeImage>(*this);
+    }
+    // Dispatches until the main window has been closed or nothing is left to dispatch.
+    int RunLoop() override;
+    void ProcessMessages() override;
+    // Only counts; an animation that takes kMaxPauses ends the test process.
+    void Pause(unsigned milliseconds) override;
+    void ShowErrorBox(const std::string& title, const std::string& text, TForm* owner) override {
+        boxes.push_back({title, text, owner != nullptr, frames});
+    }
+    // ASCII letters only.
+    std::string LowerCase(std::string_view text) const override;
+
+    std::deque<std::function<void()>> pending;  // events, dispatched in order
+    struct TTrigger {
+        int frames;
+        std::function<void()> action;
+    };
+    std::vector<TTrigger> triggers;
+    std::vector<TErrorBox> boxes;
+    int frames = 0;  // pictures handed to the picture controls
+    int pauses = 0;
+    bool failNextWindow = false;
+
+  private:
+    std::string programPath_;
 };
 
 // How many pauses an animation may take before the test is taken to hang.
