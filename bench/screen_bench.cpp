@@ -3,7 +3,6 @@
 // (xvfb-run) to measure real painting; without one it paints offscreen.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,14 +23,8 @@
 namespace tolmo {
 namespace {
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+// The CPU time of all this process's threads, Qt's own among them.
+double OwnCpuSeconds() { return CpuSeconds(::getpid()); }
 
 // Records when Image1 paints a frame.
 class TPaintClock : public QObject {
@@ -99,12 +92,12 @@ void BM_AnimateOnScreen(benchmark::State& state) {
         double cpuAtFirstFrame = 0;
         double cpuAtLastFrame = 0;
         QTimer::singleShot(kMeasureMs, &QtWidgetOf(form), [&] {
-            cpuAtLastFrame = CpuSeconds();
+            cpuAtLastFrame = OwnCpuSeconds();
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(&QtWidgetOf(*form.Button1), &escape);
         });
         // The first frame is painted about 100 ms after START; measure from there.
-        QTimer::singleShot(150, &QtWidgetOf(form), [&] { cpuAtFirstFrame = CpuSeconds(); });
+        QTimer::singleShot(150, &QtWidgetOf(form), [&] { cpuAtFirstFrame = OwnCpuSeconds(); });
         form.Button1->Click();
 
         const auto& paints = clock.paints;
@@ -177,12 +170,6 @@ struct TPaintCost {
 
     double MsPerFrame() const { return 1000.0 * cpuSeconds / frames; }
     double FramesPerSecond() const { return frames / seconds; }
-    TPaintCost& operator+=(const TPaintCost& other) {
-        cpuSeconds += other.cpuSeconds;
-        seconds += other.seconds;
-        frames += other.frames;
-        return *this;
-    }
 };
 
 // The CPU spent on the frames `widget` paints over `ms`, counted from its third frame on; `start`
@@ -202,7 +189,7 @@ TPaintCost MeasurePainting(QWidget* widget, int ms, const std::function<void()>&
     } filter;
     filter.onPaint = [&] {
         paints.push_back(clock.nsecsElapsed());
-        cpu.push_back(CpuSeconds());
+        cpu.push_back(OwnCpuSeconds());
     };
     widget->installEventFilter(&filter);
     QTimer::singleShot(ms, widget, stop);
@@ -218,24 +205,22 @@ TPaintCost MeasurePainting(QWidget* widget, int ms, const std::function<void()>&
 }
 
 // What painting costs the user: CPU per frame on screen for the program, and for a minimal
-// Qt widget showing the same frames at the same pace, in one run; `ratio` is the program's
-// cost over the minimal widget's.
+// Qt widget showing the same frames at the same pace, in one run. They take turns for 8 rounds,
+// so that a change in the machine's load weighs on both alike; each figure is the median of
+// the rounds', and `ratio` the median of the rounds' program cost over the minimal widget's.
 void BM_PaintCostOnScreen(benchmark::State& state) {
     const TWorkingFolder folder("tolmo-paint");
     folder.CopySampleTexture();
-    // Short rounds that take turns, so that a change in the machine's load weighs on both
-    // alike.
-    constexpr int kRounds = 16;
+    constexpr int kRounds = 8;
     const int measureMs = static_cast<int>(state.range(0)) / kRounds;
     const std::vector<QImage> frames = SampleFrames(1144);
     for (auto _ : state) {
-        TPaintCost program;
-        TPaintCost minimal;
+        std::vector<double> programMs, minimalMs, ratios, programFps, minimalFps;
         for (int round = 0; round < kRounds; ++round) {
             TForm1 form;
             form.Show();
             QCoreApplication::processEvents();
-            program += MeasurePainting(
+            const TPaintCost program = MeasurePainting(
                 &QtWidgetOf(*form.Image1), measureMs, [&] { form.Button1->Click(); },
                 [&] {
                     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -247,18 +232,24 @@ void BM_PaintCostOnScreen(benchmark::State& state) {
             plain.show();
             QCoreApplication::processEvents();
             QEventLoop loop;
-            minimal += MeasurePainting(
+            const TPaintCost minimal = MeasurePainting(
                 &plain, measureMs, [&] { loop.exec(); }, [&] { loop.quit(); });
+            if (program.frames == 0 || minimal.frames == 0) break;
+            programMs.push_back(program.MsPerFrame());
+            minimalMs.push_back(minimal.MsPerFrame());
+            ratios.push_back(program.MsPerFrame() / minimal.MsPerFrame());
+            programFps.push_back(program.FramesPerSecond());
+            minimalFps.push_back(minimal.FramesPerSecond());
         }
-        if (program.frames == 0 || minimal.frames == 0) {
+        if (ratios.size() < kRounds) {
             state.SkipWithError("too few frames were painted");
             break;
         }
-        state.counters["program_ms_per_frame"] = program.MsPerFrame();
-        state.counters["minimal_ms_per_frame"] = minimal.MsPerFrame();
-        state.counters["ratio"] = program.MsPerFrame() / minimal.MsPerFrame();
-        state.counters["program_fps"] = program.FramesPerSecond();
-        state.counters["minimal_fps"] = minimal.FramesPerSecond();
+        state.counters["program_ms_per_frame"] = Median(programMs);
+        state.counters["minimal_ms_per_frame"] = Median(minimalMs);
+        state.counters["ratio"] = Median(ratios);
+        state.counters["program_fps"] = Median(programFps);
+        state.counters["minimal_fps"] = Median(minimalFps);
     }
 }
 

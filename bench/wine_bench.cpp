@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
+
 namespace tolmo {
 namespace {
 
@@ -35,19 +37,6 @@ bool Within(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
-}
-
-// The time a process's threads have run, in seconds, as the scheduler counts it.
-double CpuSeconds(pid_t pid) {
-    double total = 0;
-    std::error_code error;
-    for (const auto& task :
-         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream in(task.path() / "schedstat");
-        double nanoseconds = 0;
-        if (in >> nanoseconds) total += nanoseconds / 1e9;
-    }
-    return total;
 }
 
 pid_t Spawn(const std::vector<std::string>& command, const fs::path& folder, int core) {
