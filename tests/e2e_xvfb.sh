@@ -64,18 +64,20 @@ start_program() {
     app_pid=$!
     within 30 find_window || fail "no window appeared"
     xdotool windowfocus --sync "$window"
+    within 30 waiting_for_events || fail "the program does not wait for events"
 }
 
 # The picture area of the window, as the X server holds it.
 picture() { xwd -silent -id "$window" | md5sum | cut -d' ' -f1; }
 picture_differs_from() { [ "$(picture)" != "$1" ]; }
-# Two looks a little apart that agree: nothing is being drawn.
-picture_settles() {
-    local before
-    before=$(picture)
-    sleep 0.3
-    [ "$(picture)" = "$before" ]
+# The program's event loop waits for events: its main thread is blocked in poll (7) or ppoll
+# (271), which the frame loop never is, since it only pauses and takes what is pending. Seen
+# three looks in a row, so that a glance at a poll that returns at once does not count.
+blocked_in_poll() {
+    local call
+    read -r call _ <"/proc/$app_pid/syscall" 2>/dev/null && { [ "$call" = 7 ] || [ "$call" = 271 ]; }
 }
+waiting_for_events() { blocked_in_poll && blocked_in_poll && blocked_in_poll; }
 
 press_start() { xdotool mousemove --window "$window" 299 20 click 1; }
 
@@ -100,9 +102,10 @@ if [ -n "$screenshot" ]; then
     convert "xwd:$work/shot.xwd" "$screenshot"
 fi
 xdotool key Escape
-within 30 picture_settles || fail "the frames go on after Escape"
+# Back in the event loop, the frame loop has ended: what it showed last stays.
+within 30 waiting_for_events || fail "the animation goes on after Escape"
 stopped=$(picture)
-sleep 0.5
+within 30 waiting_for_events || fail "the program does not wait for events"
 [ "$(picture)" = "$stopped" ] || fail "the frames go on after Escape"
 [ "$stopped" != "$idle" ] || fail "the last frame did not stay"
 "$x11_window" close "$window"
