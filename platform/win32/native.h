@@ -88,8 +88,6 @@ class TWin32Form final : public TFormNative, public TWin32Window {
     bool PreviewKey(const MSG& message) override;
 
     HFONT Font() const { return font_; }
-    // The height of the form's text, in pixels, as measured; 13 at 96 dots per inch.
-    int TextHeight() const { return textHeight_; }
     // Places a control of this window at its bounds, scaled, and again whenever the scale
     // changes.
     void Place(HWND control, TBounds bounds);
@@ -114,7 +112,7 @@ class TWin32Form final : public TFormNative, public TWin32Window {
 
     TForm& form_;
     HFONT font_ = nullptr;
-    int textHeight_ = 13;
+    int textHeight_ = 13;  // of the form's text, in pixels, as measured; 13 at 96 dots per inch
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     std::vector<TPlaced> placed_;
