@@ -37,15 +37,14 @@ inline int FrameNumber(const TFrameBuffer& shown,
     return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
 }
 
-// A picture read back from a control that shows a 128 x 128 frame at twice its size, as the
-// frame: nothing where the picture is not 256 x 256, or where one of its 2 x 2 blocks is not
-// of one colour. `pixel(x, y)` gives the picture's colours.
+// A 256 x 256 picture read back from a control that shows a 128 x 128 frame at twice its size,
+// as the frame; nothing where one of its 2 x 2 blocks is not of one colour. `pixel(x, y)` gives
+// the picture's colours.
 template <class Pixel>
-std::optional<TFrameBuffer> FrameOfBlocks(int width, int height, Pixel pixel) {
-    if (width != 2 * kMapSize || height != 2 * kMapSize) return std::nullopt;
+std::optional<TFrameBuffer> FrameOfBlocks(Pixel pixel) {
     TFrameBuffer frame;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < 2 * kMapSize; ++y) {
+        for (int x = 0; x < 2 * kMapSize; ++x) {
             const Colour colour = pixel(x, y);
             if (x % 2 == 0 && y % 2 == 0) {
                 frame.SetPixel(x / 2, y / 2, colour);

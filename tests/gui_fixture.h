@@ -13,15 +13,10 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/form1.h"
@@ -36,18 +31,12 @@ namespace tolmo::fixtures {
 // two. Past it the test process ends with a failure rather than waiting for ctest's timeout.
 inline constexpr std::chrono::seconds kTestLimit{90};
 
-// A 128 x 128 frame as the picture control keeps it.
-inline QImage AsImage(const TFrameBuffer& frame) {
+// A 128 x 128 frame or bitmap as the picture control keeps it.
+template <class Picture>
+QImage AsImage(const Picture& picture) {
     QImage image(kMapSize, kMapSize, QImage::Format_RGB32);
     for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) image.setPixel(x, y, QtColour(frame.Pixel(x, y)));
-    }
-    return image;
-}
-inline QImage AsImage(const TBitmap& bitmap) {
-    QImage image(bitmap.KeptWidth(), bitmap.KeptHeight(), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, QtColour(bitmap.Pixel(x, y)));
+        for (int x = 0; x < kMapSize; ++x) image.setPixel(x, y, QtColour(picture.Pixel(x, y)));
     }
     return image;
 }

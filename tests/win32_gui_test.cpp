@@ -58,14 +58,16 @@ TPicture OnScreen(HWND control, int width, int height) {
     return picture;
 }
 
-// The number of the expected frame a 256 x 256 picture shows, every pixel a 2 x 2 block, or -1.
+// The number of the expected frame a 256 x 256 picture shows, every pixel a 2 x 2 block, or -1
+// (for a picture of another size too).
 int FrameNumber(const TPicture& picture) {
-    const auto frame = fixtures::FrameOfBlocks(2 * kMapSize, 2 * kMapSize, [&](int x, int y) {
+    if (picture.size() != 4u * kMapSize * kMapSize) return -1;
+    const auto frame = fixtures::FrameOfBlocks([&](int x, int y) {
         const std::uint32_t rgb = picture[static_cast<std::size_t>(y) * 2 * kMapSize + x];
         return ColourOf(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                         static_cast<std::uint8_t>(rgb));
     });
-    return picture.size() == 4u * kMapSize * kMapSize && frame ? fixtures::FrameNumber(*frame) : -1;
+    return frame ? fixtures::FrameNumber(*frame) : -1;
 }
 
 // Real key strokes, as the keyboard gives them: to the window that has the focus.

@@ -1,5 +1,4 @@
 #include "base/system_text.h"
-#include "bitmap/errors.h"
 #include "platform/win32/native.h"
 
 namespace tolmo {
@@ -9,9 +8,7 @@ TWin32Button::TWin32Button(TButton& button, TWin32Form& window) : owner_(window)
     window_ = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                               0, 0, 0, 0, window.Handle(), reinterpret_cast<HMENU>(id),
                               Win32Application().instance, nullptr);
-    if (window_ == nullptr) {
-        throw EPlatformError("Cannot create the button. " + SystemErrorText(GetLastError()));
-    }
+    if (window_ == nullptr) ThrowSystemError("Cannot create the button");
     // The window's focus goes to its first button.
     if (window.FocusControl() == nullptr) window.SetFocusControl(window_);
 }

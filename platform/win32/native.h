@@ -172,6 +172,9 @@ inline constexpr wchar_t kFormClass[] = L"TolmoForm";
 inline constexpr wchar_t kPictureClass[] = L"TolmoPicture";
 void RegisterWindowClasses(HINSTANCE instance);
 
+// Throws EPlatformError: `what` went wrong, with the system's reason for the last error.
+[[noreturn]] void ThrowSystemError(const std::string& what);
+
 // A key message as the form sees it: its virtual key, the modifiers held as it was sent, and
 // whether the keyboard's auto-repeat sent it.
 TKeyStroke KeyStrokeOf(const MSG& message);

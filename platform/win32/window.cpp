@@ -11,11 +11,11 @@ constexpr int kIconResource = 1;
 // The window property that holds the object behind a window of this platform's own classes.
 constexpr wchar_t kObjectProperty[] = L"TolmoObject";
 
-[[noreturn]] void ThrowSystemError(const std::string& what) {
+}  // namespace
+
+void ThrowSystemError(const std::string& what) {
     throw EPlatformError(what + ". " + SystemErrorText(GetLastError()));
 }
-
-}  // namespace
 
 void RegisterWindowClasses(HINSTANCE instance) {
     static bool registered = false;
