@@ -11,8 +11,8 @@ namespace tolmo {
 TBitmap::TBitmap(int width, int height) { Resize(width, height); }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
-    const TDecodedBmp image = DecodeUnchanged(
-        [&] { return std::make_unique<TFileSource>(fileName); }, kKeptExtent, kKeptExtent);
+    const TDecodedBmp image =
+        DecodeUnchanged([&] { return TFileSource::Open(fileName); }, kKeptExtent, kKeptExtent);
 
     width_ = image.width;
     height_ = image.height;

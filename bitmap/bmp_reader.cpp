@@ -13,10 +13,7 @@ namespace tolmo {
 namespace {
 
 constexpr std::uint64_t kFileHeaderSize = 14;
-constexpr std::uint32_t kOs2HeaderSize = 12;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::array<std::uint32_t, 6> kAcceptedHeaderSizes = {12, 40, 52, 56, 108, 124};
-constexpr std::uint32_t kLargestHeaderSize = 124;
+constexpr std::uint64_t kLargestHeaderSize = 124;
 constexpr std::array<int, 7> kAcceptedBitDepths = {1, 2, 4, 8, 16, 24, 32};
 constexpr std::size_t kMaxPaletteEntries = 256;
 constexpr std::size_t kRleChunkSize = 64 * 1024;
@@ -69,69 +66,101 @@ class TChannel {
     std::uint64_t max_ = 1;
 };
 
+// What the headers say, as the pixels need it.
 struct THeader {
-    std::uint64_t dataOffset = 0;
-    int width = 0;
-    int height = 0;  // always positive; topDown tells the row order
-    bool topDown = false;
+    std::uint64_t dataOffset = 0;  // 0 in the file header: the pixels follow the palette
+    std::int64_t width = 0;        // as stored, checked in CheckHeader
+    std::int64_t height = 0;       // negative for top-down rows
+    int planes = 0;
     int bitsPerPixel = 0;
     std::uint32_t compression = kRgb;
-    std::array<TChannel, 3> channels;                  // red, green, blue
-    std::array<Colour, kMaxPaletteEntries> palette{};  // unused entries are black
+    std::uint32_t colorsUsed = 0;          // 0: as many as the depth allows
+    std::array<std::uint32_t, 3> masks{};  // red, green, blue, for bit fields
+    std::uint64_t paletteStart = 0;        // after the headers and any masks
+    std::size_t paletteEntrySize = 4;
 
     bool BitFields() const { return compression == kBitFields || compression == kAlphaBitFields; }
+    bool TopDown() const { return height < 0; }
 };
 
-// The file header: the signature, and where the pixel data starts (0 when it follows the
-// palette).
-std::uint32_t ReadFileHeader(const TByteSource& source) {
-    std::array<std::uint8_t, kFileHeaderSize> bytes{};
-    source.Read(0, bytes);
+// The fields every header from 40 bytes on begins with.
+void ParseInfoFields(const std::uint8_t* info, THeader& header) {
+    header.width = I32(info + 4);
+    header.height = I32(info + 8);
+    header.planes = U16(info + 12);
+    header.bitsPerPixel = U16(info + 14);
+    header.compression = U32(info + 16);
+    header.colorsUsed = U32(info + 32);
+}
+
+void ParseMasks(const std::uint8_t* masks, THeader& header) {
+    for (std::size_t i = 0; i < 3; ++i) header.masks[i] = U32(masks + 4 * i);
+}
+
+// One function per header version, each given the header's bytes. OS/2's 12 bytes: 16-bit
+// dimensions, no compression, a palette of 3-byte entries.
+void ParseCoreHeader(const TByteSource&, const std::uint8_t* info, THeader& header) {
+    header.width = U16(info + 4);
+    header.height = U16(info + 6);
+    header.planes = U16(info + 8);
+    header.bitsPerPixel = U16(info + 10);
+    header.paletteEntrySize = 3;
+    header.paletteStart = kFileHeaderSize + 12;
+}
+
+// 40 bytes: bit-field masks, where the compression says there are some, follow it.
+void ParseInfoHeader(const TByteSource& source, const std::uint8_t* info, THeader& header) {
+    ParseInfoFields(info, header);
+    header.paletteStart = kFileHeaderSize + 40;
+    if (!header.BitFields()) return;
+    std::array<std::uint8_t, 16> masks{};
+    const std::size_t maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
+    source.Read(header.paletteStart, std::span(masks).first(maskBytes));
+    ParseMasks(masks.data(), header);
+    header.paletteStart += maskBytes;
+}
+
+// 52, 56, 108 and 124 bytes: the masks are inside; what the larger ones add (alpha, colour
+// space, gamma, profile) does not change the pixels.
+template <std::uint64_t kSize>
+void ParseHeaderWithMasks(const TByteSource&, const std::uint8_t* info, THeader& header) {
+    ParseInfoFields(info, header);
+    ParseMasks(info + 40, header);
+    header.paletteStart = kFileHeaderSize + kSize;
+}
+
+struct THeaderVersion {
+    std::uint32_t size;
+    void (*parse)(const TByteSource& source, const std::uint8_t* info, THeader& header);
+};
+constexpr std::array<THeaderVersion, 6> kHeaderVersions = {{
+    {12, ParseCoreHeader},
+    {40, ParseInfoHeader},
+    {52, ParseHeaderWithMasks<52>},
+    {56, ParseHeaderWithMasks<56>},
+    {108, ParseHeaderWithMasks<108>},
+    {124, ParseHeaderWithMasks<124>},
+}};
+
+// The file header and the info header of whichever version it is.
+THeader ParseHeaders(const TByteSource& source) {
+    std::array<std::uint8_t, kFileHeaderSize + kLargestHeaderSize> bytes{};
+    source.Read(0, std::span(bytes).first(kFileHeaderSize));
     if (bytes[0] != 'B' || bytes[1] != 'M') ThrowInvalid("no BM signature");
-    return U32(&bytes[10]);
+    source.Read(kFileHeaderSize, std::span(bytes).subspan(kFileHeaderSize, 4));
+    const std::uint32_t size = U32(&bytes[kFileHeaderSize]);
+    const auto* version = std::ranges::find(kHeaderVersions, size, &THeaderVersion::size);
+    if (version == kHeaderVersions.end()) ThrowInvalid("a header size outside the list");
+    source.Read(kFileHeaderSize + 4, std::span(bytes).subspan(kFileHeaderSize + 4, size - 4));
+    THeader header;
+    header.dataOffset = U32(&bytes[10]);
+    version->parse(source, &bytes[kFileHeaderSize], header);
+    return header;
 }
 
-// The info header as read from the file, with room behind it for the masks that may follow a
-// 40-byte one.
-struct TInfoHeader {
-    std::uint32_t size = 0;
-    std::array<std::uint8_t, kLargestHeaderSize + 16> bytes{};
-
-    bool Os2() const { return size == kOs2HeaderSize; }
-    const std::uint8_t* At(std::size_t offset) const { return &bytes[offset]; }
-};
-
-TInfoHeader ReadInfoHeader(const TByteSource& source) {
-    TInfoHeader info;
-    source.Read(kFileHeaderSize, std::span(info.bytes).first(4));
-    info.size = U32(info.At(0));
-    if (std::ranges::find(kAcceptedHeaderSizes, info.size) == kAcceptedHeaderSizes.end()) {
-        ThrowInvalid("a header size outside the list");
-    }
-    source.Read(kFileHeaderSize, std::span(info.bytes).first(info.size));
-    return info;
-}
-
-// Dimensions, depth and compression; returns the number of colours the palette claims.
-std::uint32_t ParseInfoHeader(const TInfoHeader& info, THeader& header) {
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    int planes = 0;
-    std::uint32_t colorsUsed = 0;
-    if (info.Os2()) {
-        width = U16(info.At(4));
-        height = U16(info.At(6));
-        planes = U16(info.At(8));
-        header.bitsPerPixel = U16(info.At(10));
-    } else {
-        width = I32(info.At(4));
-        height = I32(info.At(8));
-        planes = U16(info.At(12));
-        header.bitsPerPixel = U16(info.At(14));
-        header.compression = U32(info.At(16));
-        colorsUsed = U32(info.At(32));
-    }
-    if (planes != 1) ThrowInvalid("planes other than 1");
+// What the reader accepts, and the channels of 16- and 32-bit pixels.
+void CheckHeader(const THeader& header) {
+    if (header.planes != 1) ThrowInvalid("planes other than 1");
     const int bpp = header.bitsPerPixel;
     if (std::ranges::find(kAcceptedBitDepths, bpp) == kAcceptedBitDepths.end()) {
         ThrowInvalid("a bit depth outside the list");
@@ -141,88 +170,84 @@ std::uint32_t ParseInfoHeader(const TInfoHeader& info, THeader& header) {
                                  (header.compression == kRle4 && bpp == 4) ||
                                  (header.BitFields() && (bpp == 16 || bpp == 32));
     if (!compressionFits) ThrowInvalid("a compression the bit depth does not allow");
-
-    header.topDown = height < 0;
-    height = height < 0 ? -height : height;  // int64: -INT32_MIN does not overflow
-    if (width <= 0) ThrowInvalid("a width below 1");
-    if (height <= 0 || height > std::numeric_limits<std::int32_t>::max()) {
+    if (header.width <= 0) ThrowInvalid("a width below 1");
+    // int64: -INT32_MIN does not overflow
+    const std::int64_t rows = header.height < 0 ? -header.height : header.height;
+    if (rows == 0 || rows > std::numeric_limits<std::int32_t>::max()) {
         ThrowInvalid("a height of 0 or beyond 2^31 - 1");
     }
-    if (header.topDown && header.compression != kRgb && !header.BitFields()) {
+    if (header.TopDown() && header.compression != kRgb && !header.BitFields()) {
         ThrowInvalid("top-down rows with run-length compression");
     }
-    header.width = static_cast<int>(width);
-    header.height = static_cast<int>(height);
-    return colorsUsed;
 }
 
-// The channel masks of 16- and 32-bit pixels: read from the file for bit fields, else the
-// defaults. Masks follow a 40-byte header and sit inside larger ones; returns the bytes they
-// take after the header.
-std::uint64_t ReadMasks(const TByteSource& source, TInfoHeader& info, THeader& header) {
+// How the pixels are laid out, and how they turn into colours.
+struct TPixelFormat {
+    std::uint64_t dataOffset = 0;
+    int width = 0;
+    int height = 0;  // always positive; topDown tells the row order
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    std::uint32_t compression = kRgb;
+    std::array<TChannel, 3> channels;                  // red, green, blue
+    std::array<Colour, kMaxPaletteEntries> palette{};  // unused entries are black
+};
+
+// The channel masks of 16- and 32-bit pixels: the file's for bit fields, else the defaults.
+std::array<TChannel, 3> Channels(const THeader& header) {
     const int bpp = header.bitsPerPixel;
-    std::uint64_t maskBytes = 0;
-    if (header.BitFields()) {
-        if (info.size == kInfoHeaderSize) {
-            maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
-            source.Read(kFileHeaderSize + info.size,
-                        std::span(info.bytes).subspan(info.size, maskBytes));
-        }
-        for (std::size_t i = 0; i < 3; ++i) {
-            header.channels[i] = TChannel(U32(info.At(kInfoHeaderSize + 4 * i)), bpp);
-        }
-    } else if (bpp == 16) {
-        header.channels = {TChannel(0x7C00, bpp), TChannel(0x03E0, bpp), TChannel(0x001F, bpp)};
-    } else if (bpp == 32) {
-        header.channels = {TChannel(0xFF0000, bpp), TChannel(0xFF00, bpp), TChannel(0xFF, bpp)};
-    }
-    return maskBytes;
+    const auto& [red, green, blue] = header.masks;
+    if (header.BitFields()) return {TChannel(red, bpp), TChannel(green, bpp), TChannel(blue, bpp)};
+    if (bpp == 16) return {TChannel(0x7C00, bpp), TChannel(0x03E0, bpp), TChannel(0x001F, bpp)};
+    if (bpp == 32) return {TChannel(0xFF0000, bpp), TChannel(0xFF00, bpp), TChannel(0xFF, bpp)};
+    return {};
 }
 
 // The palette of 1- to 8-bit pixels, at most as long as the depth allows and the colours
 // used say. A palette shorter than that ends where the pixel data begins. Returns its length
 // in bytes.
-std::uint64_t ReadPalette(const TByteSource& source, std::uint64_t paletteStart,
-                          std::uint32_t offBits, std::uint32_t colorsUsed, bool os2,
-                          THeader& header) {
+std::uint64_t ReadPalette(const TByteSource& source, const THeader& header, TPixelFormat& format) {
     if (header.bitsPerPixel > 8) return 0;
-    const std::size_t entrySize = os2 ? 3 : 4;
+    const std::size_t entrySize = header.paletteEntrySize;
     std::size_t entries = std::size_t{1} << header.bitsPerPixel;
-    if (colorsUsed != 0) entries = std::min<std::size_t>(entries, colorsUsed);
-    if (offBits > paletteStart) {
-        entries = std::min<std::size_t>(entries, (offBits - paletteStart) / entrySize);
+    if (header.colorsUsed != 0) entries = std::min<std::size_t>(entries, header.colorsUsed);
+    if (header.dataOffset > header.paletteStart) {
+        entries =
+            std::min<std::size_t>(entries, (header.dataOffset - header.paletteStart) / entrySize);
     }
     std::array<std::uint8_t, kMaxPaletteEntries * 4> table{};
     const std::size_t bytes = entries * entrySize;
-    source.Read(paletteStart, std::span(table).first(bytes));
-    for (std::size_t i = 0; i < entries; ++i) {
-        const std::uint8_t* entry = &table[i * entrySize];
-        header.palette[i] = ReadBgr(entry);
-    }
+    source.Read(header.paletteStart, std::span(table).first(bytes));
+    for (std::size_t i = 0; i < entries; ++i) format.palette[i] = ReadBgr(&table[i * entrySize]);
     return bytes;
 }
 
-THeader ReadHeader(const TByteSource& source) {
-    THeader header;
-    const std::uint32_t offBits = ReadFileHeader(source);
-    TInfoHeader info = ReadInfoHeader(source);
-    const std::uint32_t colorsUsed = ParseInfoHeader(info, header);
-    const std::uint64_t paletteStart =
-        kFileHeaderSize + info.size + ReadMasks(source, info, header);
-    const std::uint64_t paletteBytes =
-        ReadPalette(source, paletteStart, offBits, colorsUsed, info.Os2(), header);
-    if (offBits != 0 && offBits < paletteStart) ThrowInvalid("a data offset inside the header");
-    header.dataOffset = offBits != 0 ? offBits : paletteStart + paletteBytes;
-    return header;
+TPixelFormat ReadHeader(const TByteSource& source) {
+    const THeader header = ParseHeaders(source);
+    CheckHeader(header);
+    TPixelFormat format;
+    format.width = static_cast<int>(header.width);
+    format.height = static_cast<int>(header.TopDown() ? -header.height : header.height);
+    format.topDown = header.TopDown();
+    format.bitsPerPixel = header.bitsPerPixel;
+    format.compression = header.compression;
+    format.channels = Channels(header);
+    const std::uint64_t paletteBytes = ReadPalette(source, header, format);
+    if (header.dataOffset != 0 && header.dataOffset < header.paletteStart) {
+        ThrowInvalid("a data offset inside the header");
+    }
+    format.dataOffset =
+        header.dataOffset != 0 ? header.dataOffset : header.paletteStart + paletteBytes;
+    return format;
 }
 
 std::size_t KeptPixels(const TDecodedBmp& image) {
     return static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(image.keptHeight);
 }
 
-void DecodeRow(const THeader& header, const std::uint8_t* row, int count, Colour* out) {
-    const int bpp = header.bitsPerPixel;
-    const auto& [red, green, blue] = header.channels;
+void DecodeRow(const TPixelFormat& format, const std::uint8_t* row, int count, Colour* out) {
+    const int bpp = format.bitsPerPixel;
+    const auto& [red, green, blue] = format.channels;
     for (int i = 0; i < count; ++i) {
         switch (bpp) {
             case 16: {
@@ -244,25 +269,25 @@ void DecodeRow(const THeader& header, const std::uint8_t* row, int count, Colour
                 const int bit = i * bpp;
                 const int shift = 8 - bpp - bit % 8;
                 const unsigned index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
-                out[i] = header.palette[index];
+                out[i] = format.palette[index];
             }
         }
     }
 }
 
-void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecodedBmp& image) {
-    const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(header.width),
-                                              static_cast<std::uint64_t>(header.bitsPerPixel));
+void DecodeUncompressed(const TByteSource& source, const TPixelFormat& format, TDecodedBmp& image) {
+    const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(format.width),
+                                              static_cast<std::uint64_t>(format.bitsPerPixel));
     // The whole pixel array must be there, rows that are skipped included.
     const std::uint64_t size = source.Size();
-    const auto rows = static_cast<std::uint64_t>(header.height);
-    if (header.dataOffset > size || stride > (size - header.dataOffset) / rows) {
+    const auto rows = static_cast<std::uint64_t>(format.height);
+    if (format.dataOffset > size || stride > (size - format.dataOffset) / rows) {
         ThrowCutShort("the file ends before its rows do");
     }
 
     image.pixels.assign(KeptPixels(image), 0);
     const std::size_t keptBytes =
-        (static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(header.bitsPerPixel) +
+        (static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(format.bitsPerPixel) +
          7) /
         8;
     // The kept rows lie next to each other in the file. Where what lies between two of them
@@ -275,64 +300,70 @@ void DecodeUncompressed(const TByteSource& source, const THeader& header, TDecod
         gap <= keptBytes ? std::clamp<std::uint64_t>(kRowBlockSize / stride, 1, keptRows) : 1;
     std::vector<std::uint8_t> block(static_cast<std::size_t>((rowsPerRead - 1) * stride) +
                                     keptBytes);
-    const std::uint64_t firstFileRow = header.topDown ? 0 : rows - keptRows;
+    const std::uint64_t firstFileRow = format.topDown ? 0 : rows - keptRows;
     for (std::uint64_t done = 0; done < keptRows; done += rowsPerRead) {
         const std::uint64_t count = std::min(rowsPerRead, keptRows - done);
         const std::uint64_t fileRow = firstFileRow + done;
         const auto bytes = static_cast<std::size_t>((count - 1) * stride) + keptBytes;
-        source.Read(header.dataOffset + fileRow * stride, std::span(block).first(bytes));
+        source.Read(format.dataOffset + fileRow * stride, std::span(block).first(bytes));
         for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t y = header.topDown ? fileRow + i : rows - 1 - (fileRow + i);
-            DecodeRow(header, &block[static_cast<std::size_t>(i * stride)], image.keptWidth,
+            const std::uint64_t y = format.topDown ? fileRow + i : rows - 1 - (fileRow + i);
+            DecodeRow(format, &block[static_cast<std::size_t>(i * stride)], image.keptWidth,
                       &image.pixels[static_cast<std::size_t>(y) *
                                     static_cast<std::size_t>(image.keptWidth)]);
         }
     }
 }
 
-// Reads a run-length stream front to back, a chunk at a time.
+// Reads a run-length stream front to back, a chunk at a time. A chunk ends where the next
+// hole in the file begins, so that the bytes read follow what the file stores.
 class TChunkReader {
   public:
     TChunkReader(const TByteSource& source, std::uint64_t offset)
-        : source_(source), next_(offset), buffer_(kRleChunkSize) {}
+        : source_(source), size_(source.Size()), next_(offset), buffer_(kRleChunkSize) {}
 
     std::uint8_t Byte() {
         if (pos_ == end_) Refill();
         return buffer_[pos_++];
     }
 
-    // Takes up to `most` pairs of zero bytes, each an end of line, and says how many it took.
-    // A hole in the file is taken in one step, so that the work follows the data the file
-    // stores rather than the length it claims. Never reads past the end.
+    // Takes up to `most` end-of-line codes, pairs of zero bytes, and says how many it took.
+    // This is the one place that knows what may lie under them: zeros in the chunk, a hole in
+    // the file, which is stepped over without reading it, or the file's end, where it stops
+    // and leaves the error to the next Byte(). A pair split across two chunks is left to
+    // Byte() as well.
     std::uint64_t ZeroPairs(std::uint64_t most) {
         std::uint64_t taken = 0;
         while (taken < most) {
-            // Eight zero bytes at a time, four end-of-line codes: where the file system cannot
-            // tell holes from data, the zeros go by at the speed they are read.
-            while (end_ - pos_ >= 8 && most - taken >= 4 && Word(pos_) == 0) {
-                pos_ += 8;
-                taken += 4;
-            }
-            if (end_ - pos_ >= 2) {
-                if ((buffer_[pos_] | buffer_[pos_ + 1]) != 0) break;
-                pos_ += 2;
-                ++taken;
-                continue;
-            }
-            if (pos_ != end_) break;  // a pair split across chunks goes byte by byte
-            // Zeros up to a chunk that ended where a hole begins go on through the hole;
-            // asking costs a system call, so it is only asked then.
-            const std::uint64_t size = source_.Size();
-            const std::uint64_t data =
-                taken > 0 || atHole_ ? std::min(source_.DataFrom(next_), size) : next_;
-            const std::uint64_t holePairs =
-                data > next_ ? std::min((data - next_) / 2, most - taken) : 0;
-            next_ += 2 * holePairs;
-            taken += holePairs;
-            if (holePairs == 0) {
-                if (next_ >= size) break;
+            if (pos_ == end_) {
+                if (next_ >= size_) break;
+                if (NextHole() == next_) {
+                    const std::uint64_t data = std::clamp(source_.DataFrom(next_), next_, size_);
+                    const std::uint64_t pairs = std::min((data - next_) / 2, most - taken);
+                    next_ += 2 * pairs;
+                    taken += pairs;
+                    if (pairs > 0) continue;
+                }
                 Refill();
             }
+            taken += ZeroPairsInChunk(most - taken);
+            if (pos_ != end_) break;  // a byte that is not zero, a split pair, or enough
+        }
+        return taken;
+    }
+
+  private:
+    // Zero pairs from the chunk, up to `most`: eight bytes at a time, so that where the file
+    // system cannot tell holes from data the zeros go by at the speed they are read.
+    std::uint64_t ZeroPairsInChunk(std::uint64_t most) {
+        std::uint64_t taken = 0;
+        while (end_ - pos_ >= 8 && most - taken >= 4 && Word(pos_) == 0) {
+            pos_ += 8;
+            taken += 4;
+        }
+        while (end_ - pos_ >= 2 && taken < most && (buffer_[pos_] | buffer_[pos_ + 1]) == 0) {
+            pos_ += 2;
+            ++taken;
         }
         return taken;
     }
@@ -343,36 +374,41 @@ class TChunkReader {
         return word;
     }
 
-    // Reads the next chunk, no further than the next hole, so that the bytes read follow what
-    // the file stores; at a hole itself, a chunk of its zeros.
+    // Where the next hole begins at or after the next chunk; asked of the file once it has
+    // been passed, since asking costs a system call.
+    std::uint64_t NextHole() {
+        if (holeAt_ < next_) holeAt_ = std::clamp(source_.HoleFrom(next_), next_, size_);
+        return holeAt_;
+    }
+
+    // The next chunk: up to the next hole, or, inside a hole, a chunk of its zeros.
     void Refill() {
-        const std::uint64_t size = source_.Size();
-        if (next_ >= size) ThrowCutShort("the file ends before its run-length data does");
-        const std::uint64_t hole = source_.HoleFrom(next_);
-        const std::uint64_t upTo = hole > next_ ? std::min(hole, size) : size;
+        if (next_ >= size_) ThrowCutShort("the file ends before its run-length data does");
+        const std::uint64_t hole = NextHole();
+        const std::uint64_t upTo = hole > next_ ? hole : size_;
         end_ = static_cast<std::size_t>(std::min<std::uint64_t>(kRleChunkSize, upTo - next_));
         source_.Read(next_, std::span(buffer_).first(end_));
         next_ += end_;
-        atHole_ = next_ == hole;
         pos_ = 0;
     }
 
     const TByteSource& source_;
-    std::uint64_t next_;
+    const std::uint64_t size_;
+    std::uint64_t next_;  // where the next chunk begins
+    std::uint64_t holeAt_ = 0;
     std::vector<std::uint8_t> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    bool atHole_ = false;  // the chunk ended where a hole begins
 };
 
 // RLE8 and RLE4. Rows run bottom-up, so the kept rows are the last ones in the stream. Pixels
 // that the stream skips or never reaches stay black; runs past the right edge are clipped.
-void DecodeRunLength(const TByteSource& source, const THeader& header, TDecodedBmp& image) {
-    const bool rle4 = header.compression == kRle4;
-    const std::int64_t width = header.width;
-    const std::int64_t height = header.height;
+void DecodeRunLength(const TByteSource& source, const TPixelFormat& format, TDecodedBmp& image) {
+    const bool rle4 = format.compression == kRle4;
+    const std::int64_t width = format.width;
+    const std::int64_t height = format.height;
     const std::int64_t firstKeptRow = height - image.keptHeight;  // counted from the bottom
-    TChunkReader in(source, header.dataOffset);
+    TChunkReader in(source, format.dataOffset);
     image.pixels.assign(KeptPixels(image), 0);
 
     std::int64_t x = 0;
@@ -381,7 +417,7 @@ void DecodeRunLength(const TByteSource& source, const THeader& header, TDecodedB
         if (px < image.keptWidth && row >= firstKeptRow) {
             const std::int64_t y = height - 1 - row;
             image.pixels[static_cast<std::size_t>(y * image.keptWidth + px)] =
-                header.palette[index];
+                format.palette[index];
         }
     };
     auto nibbleOrByte = [&](std::uint8_t value, std::int64_t i) -> unsigned {
@@ -429,25 +465,25 @@ TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight) 
     TDecodedBmp image;
     if (source.Size() == 0) return image;
 
-    const THeader header = ReadHeader(source);
-    image.width = header.width;
-    image.height = header.height;
-    image.keptWidth = std::clamp(keepWidth, 0, header.width);
-    image.keptHeight = std::clamp(keepHeight, 0, header.height);
+    const TPixelFormat format = ReadHeader(source);
+    image.width = format.width;
+    image.height = format.height;
+    image.keptWidth = std::clamp(keepWidth, 0, format.width);
+    image.keptHeight = std::clamp(keepHeight, 0, format.height);
 
-    if (header.compression == kRle8 || header.compression == kRle4) {
-        DecodeRunLength(source, header, image);
+    if (format.compression == kRle8 || format.compression == kRle4) {
+        DecodeRunLength(source, format, image);
     } else {
-        DecodeUncompressed(source, header, image);
+        DecodeUncompressed(source, format, image);
     }
     return image;
 }
 
-TDecodedBmp DecodeUnchanged(const std::function<std::unique_ptr<TByteSource>()>& open,
+TDecodedBmp DecodeUnchanged(const std::function<std::unique_ptr<TFileSource>()>& open,
                             int keepWidth, int keepHeight) {
     constexpr int kReads = 3;
     for (int read = 1;; ++read) {
-        const std::unique_ptr<TByteSource> source = open();
+        const std::unique_ptr<TFileSource> source = open();
         try {
             TDecodedBmp image = DecodeBmp(*source, keepWidth, keepHeight);
             if (source->StillAsOpened()) return image;

@@ -25,9 +25,9 @@ struct TDecodedBmp {
 TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight);
 
 // Decodes what `open` opens, again while the source changed as it was read (a writer that
-// takes no lock), three times at most; then the source's ThrowBeingWritten. An error while
+// takes no lock), three times at most; then the file's ThrowBeingWritten. An error while
 // the source changed is not the file's, so it is read again too.
-TDecodedBmp DecodeUnchanged(const std::function<std::unique_ptr<TByteSource>()>& open,
+TDecodedBmp DecodeUnchanged(const std::function<std::unique_ptr<TFileSource>()>& open,
                             int keepWidth, int keepHeight);
 
 }  // namespace tolmo

@@ -325,8 +325,8 @@ TEST(DecodeBmp, SkipsAHoleOfEndOfLinesWithoutReadingIt) {
     bmp::WriteFile(file, bytes);
     std::filesystem::resize_file(file, bytes.size() + (std::uint64_t{1} << 32));
 
-    const TFileSource disk(file);
-    const TCountingSource source(disk);
+    const auto disk = TFileSource::Open(file);
+    const TCountingSource source(*disk);
     const TDecodedBmp image = DecodeBmp(source, 128, 128);
     EXPECT_EQ(image.width, 128);
     EXPECT_EQ(image.height, 0x7FFFFFFF);
@@ -375,8 +375,8 @@ TSparseAndDense RunLengthWithZeros(const fixtures::TTempDir& dir,
 // What decoding a file gives: its kept pixels, or the error's text.
 std::variant<std::vector<Colour>, std::string> DecodedFile(const std::string& file) {
     try {
-        const TFileSource source(file);
-        return DecodeBmp(source, 128, 128).pixels;
+        const auto source = TFileSource::Open(file);
+        return DecodeBmp(*source, 128, 128).pixels;
     } catch (const EPlatformError& error) {
         return std::string(error.what());
     }
@@ -429,8 +429,8 @@ TEST(DecodeBmp, IslandsBetweenHolesAreReadAsStoredNotAsClaimed) {
         }
     }
     if (!HasHole(file)) GTEST_SKIP() << "this file system keeps no holes";
-    const TFileSource disk(file);
-    const TCountingSource source(disk);
+    const auto disk = TFileSource::Open(file);
+    const TCountingSource source(*disk);
     EXPECT_EQ(DecodeBmp(source, 128, 128).pixels, std::vector<Colour>(128 * 128, 0));
     EXPECT_LT(source.BytesRead(), 2 * stored + 65536) << "of " << stored << " stored";
 }
@@ -453,7 +453,7 @@ TEST(DecodeBmp, AHoleToTheEndWithTooFewRowsIsAReadErrorAsItsZerosWouldBe) {
 // A file being rewritten by a writer that takes no lock, as each open finds it: the first
 // `changing` opens see it change while they read it, the old picture's first half and the new
 // one's rest, a file neither picture is; the opens after that find the new picture at rest.
-class TRewrittenSource final : public TByteSource {
+class TRewrittenSource final : public TFileSource {
   public:
     TRewrittenSource(const std::vector<std::uint8_t>& before,
                      const std::vector<std::uint8_t>& after, bool changing)

@@ -107,10 +107,10 @@ TEST(FileSource, AHoleCutShortAfterOpeningIsAReadError) {
     const std::string file = dir.File("sparse.bmp");
     bmp::WriteFile(file, head);
     std::filesystem::resize_file(file, head.size() + 2 * kRows);  // all of it end-of-lines
-    const TFileSource source(file);
+    const auto source = TFileSource::Open(file);
     std::filesystem::resize_file(file, head.size() + kRows);  // half of them gone
     try {
-        DecodeBmp(source, 128, 128);
+        DecodeBmp(*source, 128, 128);
         FAIL() << "decoded";
     } catch (const EPlatformError& error) {
         EXPECT_STREQ(error.what(), kStreamReadError);
@@ -210,13 +210,13 @@ TEST(FileSource, NoticesAWriterThatCameAfterIt) {
     TTempDir dir;
     const std::string file = dir.File("t.bmp");
     bmp::WriteFile(file, bmp::Build(Pattern(4, 4, ManyColours(5))));
-    const TFileSource source(file);
-    EXPECT_TRUE(source.StillAsOpened());
+    const auto source = TFileSource::Open(file);
+    EXPECT_TRUE(source->StillAsOpened());
     const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::write(writer, "x", 1), 1);
     ::close(writer);
-    EXPECT_FALSE(source.StillAsOpened());
+    EXPECT_FALSE(source->StillAsOpened());
 }
 
 // While the texture is read, another program cannot lock it for writing.
@@ -224,7 +224,7 @@ TEST(FileSource, HoldsASharedLockWhileOpen) {
     TTempDir dir;
     const std::string file = dir.File("t.bmp");
     bmp::WriteFile(file, {'B', 'M'});
-    const TFileSource source(file);
+    const auto source = TFileSource::Open(file);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -114,7 +114,7 @@ TEST(LoadFromFileOnWindows, LetsOthersReadButNotWrite) {
     EXPECT_EQ(whileWritten, expected);
     EXPECT_NE(expected.find(SystemErrorText(ERROR_SHARING_VIOLATION)), std::string::npos);
 
-    const TFileSource source(name);
+    const auto source = TFileSource::Open(name);
     HANDLE second = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
