@@ -16,8 +16,10 @@
 #include "bitmap/bmp_reader.h"
 #include "bitmap/byte_source.h"
 #include "bitmap/errors.h"
+#include "bitmap/file_source_posix.h"
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
+#include "testing/window_fixtures.h"
 
 namespace tolmo {
 namespace {
@@ -156,7 +158,8 @@ bool FcntlLock(int fd, int command, short type) {
 
 // An exclusive lock by another program, of either kind, keeps the texture from being read,
 // and so does another program's having it open for writing, locked or not, where a lease can
-// tell; a shared lock taken for reading does not. Nothing waits.
+// tell; a shared lock taken for reading does not. Nothing waits. Where no lease is granted the
+// locks are all there is, so the table is also opened as there.
 TEST(LoadFromFile, HonoursAnotherProgramsLock) {
     TTempDir dir;
     const std::string file = dir.File("t128_1.bmp");
@@ -176,6 +179,14 @@ TEST(LoadFromFile, HonoursAnotherProgramsLock) {
     const bool leases = ::fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
     if (leases) ::fcntl(probe, F_SETLEASE, F_UNLCK);
     ::close(probe);
+    const auto openedWithoutLease = [&] {
+        try {
+            const TOpenFile opened(file, TOpenFile::TLeases::kNotAsked);
+            return std::string("loaded");
+        } catch (const EPlatformError& error) {
+            return std::string(error.what());
+        }
+    };
     for (const Case& c : {
              Case{"flock exclusive", O_RDONLY,
                   [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }, true},
@@ -192,14 +203,17 @@ TEST(LoadFromFile, HonoursAnotherProgramsLock) {
              Case{"open for reading and writing, shared lock", O_RDWR,
                   [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }, true, true},
          }) {
-        if (c.byLease && !leases) {
-            std::cout << "not tested here, as this file system grants no leases: " << c.name
-                      << "\n";
-            continue;
-        }
         WhileLockedByAnotherProcess(file, c.mode, c.lock, [&] {
-            TBitmap bitmap;
-            EXPECT_EQ(LoadError(bitmap, file), c.refused ? locked : "loaded") << c.name;
+            if (c.byLease && !leases) {
+                std::cout << "not tested here, as this file system grants no leases: " << c.name
+                          << "\n";
+            } else {
+                TBitmap bitmap;
+                EXPECT_EQ(LoadError(bitmap, file), c.refused ? locked : "loaded") << c.name;
+            }
+            const bool refusedByLock = c.refused && !c.byLease;
+            EXPECT_EQ(openedWithoutLease(), refusedByLock ? locked : "loaded")
+                << c.name << ", with no lease to be had";
         });
     }
 }
@@ -217,6 +231,71 @@ TEST(FileSource, NoticesAWriterThatCameAfterIt) {
     ASSERT_EQ(::write(writer, "x", 1), 1);
     ::close(writer);
     EXPECT_FALSE(source->StillAsOpened());
+}
+
+// A rewrite of the same size within the second the file was opened in: only the change
+// time's nanoseconds differ. The file is rewritten until its change time moves, which takes
+// a tick of the clock the file system stamps with; a second that ends first starts over.
+TEST(FileSource, NoticesARewriteWithinTheSameSecond) {
+    TTempDir dir;
+    const std::string file = dir.File("t.bmp");
+    const std::vector<std::uint8_t> bytes = bmp::Build(Pattern(4, 4, ManyColours(5)));
+    const fixtures::TDeadline deadline;
+    while (!deadline.Passed()) {
+        bmp::WriteFile(file, bytes);
+        struct stat opened {};
+        ASSERT_EQ(::stat(file.c_str(), &opened), 0);
+        const auto source = TFileSource::Open(file);
+        const int writer = ::open(file.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        struct stat now {};
+        do {
+            ASSERT_EQ(::pwrite(writer, bytes.data(), bytes.size(), 0),
+                      static_cast<ssize_t>(bytes.size()));
+            ASSERT_EQ(::fstat(writer, &now), 0);
+        } while (now.st_ctim.tv_sec == opened.st_ctim.tv_sec &&
+                 now.st_ctim.tv_nsec == opened.st_ctim.tv_nsec && !deadline.Passed());
+        ::close(writer);
+        if (now.st_ctim.tv_sec != opened.st_ctim.tv_sec) continue;
+        ASSERT_EQ(now.st_size, opened.st_size);
+        EXPECT_FALSE(source->StillAsOpened());
+        return;
+    }
+    FAIL() << "the change time did not move within one second in " << deadline.Limit().count()
+           << " s";
+}
+
+// A file of no stated size is read up to 64 MiB and no further. A regular file read the same
+// way stands in for one of /proc; its bytes are a hole, read quickly.
+TEST(FileSource, AFileOfNoStatedSizeIsReadUpToItsBoundExactly) {
+    TTempDir dir;
+    const std::string file = dir.File("long.bmp");
+    bmp::WriteFile(file, {'B', 'M'});
+    for (const std::uint64_t size : {std::uint64_t{TUnsizedFileSource::kMostBytes},
+                                     std::uint64_t{TUnsizedFileSource::kMostBytes} + 1}) {
+        std::filesystem::resize_file(file, size);
+        try {
+            const TUnsizedFileSource source{TOpenFile(file)};
+            EXPECT_EQ(source.Size(), TUnsizedFileSource::kMostBytes) << size;
+            EXPECT_EQ(size, TUnsizedFileSource::kMostBytes) << "read beyond the bound";
+        } catch (const EPlatformError& error) {
+            EXPECT_STREQ(error.what(), kStreamReadError);
+            EXPECT_GT(size, TUnsizedFileSource::kMostBytes) << "refused at the bound";
+        }
+    }
+}
+
+// A file of no stated size whose read fails is a read error, not an empty file: this
+// process's own memory, which cannot be read at offset 0.
+TEST(LoadFromFile, AFailedReadIsAReadErrorNotTheEnd) {
+    const char* file = "/proc/self/mem";
+    struct stat status {};
+    if (::stat(file, &status) != 0 || status.st_size != 0) {
+        GTEST_SKIP() << "no /proc/self/mem of size 0 here";
+    }
+    TBitmap bitmap(3, 3);
+    EXPECT_EQ(LoadError(bitmap, file), kStreamReadError);
+    EXPECT_EQ(bitmap.Width(), 3) << "a failed load changed the image";
 }
 
 // While the texture is read, another program cannot lock it for writing.
