@@ -296,6 +296,24 @@ INSTANTIATE_TEST_SUITE_P(
                       true}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// A key held down while START is clicked: the new animation runs until the key's next
+// repeat, which stops it as any key-down does.
+TEST_F(FormTest, AKeyHeldAcrossAStartStopsItAtItsNextRepeat) {
+    for (const TKeyEvent held : {Press('A'), Press(vkShift, kShift)}) {
+        Down(held.key, held.shift);
+        const int before = Frames();
+        const TKeyEvent repeat = Repeat(held.key, held.shift);
+        fake::AtFrame(before + 3, [&] { Down(repeat.key, repeat.shift, repeat.repeat); });
+        StopAtFrame(before + 30);  // where the repeat does not stop it
+        ClickStart();
+        Events().triggers.clear();
+        Up(held.key, held.shift);
+        const std::vector<int> shown = ShownFrameNumbers();
+        EXPECT_EQ(std::vector<int>(shown.begin() + before, shown.end()), Runs({3}))
+            << "held key " << held.key;
+    }
+}
+
 // START while animating starts the animation over in the running loop, however often: the
 // event dispatch never goes deeper than the frame loop's own.
 TEST_F(FormTest, StartDuringAnAnimationStartsItOverInPlace) {
