@@ -1,6 +1,7 @@
 // The program on its Win32 platform, on a real display: the window as the form builds it, the
 // frames it paints, read back from the screen, and the keyboard as the system delivers it
-// (SendInput). The first tests run the form in this process; the last ones run tolmo.exe
+// (SendInput). The first tests run the form in this process, some of them without the screen
+// (key messages built by the test, a paint into memory); the last ones run tolmo.exe
 // itself and look at its windows from outside, as a user's tools would.
 //
 // An event loop runs the whole time, the test's own, the frame loop's or a message box's, so
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -429,7 +431,28 @@ TEST_F(Win32Gui, SpaceStopsAndStartRunsOnceWhenItIsLetGo) {
     }
 }
 
+// The window closed during an animation stays until the frame loop has ended, then closes.
 TEST_F(Win32Gui, AltF4WhileAnimatingStopsAndCloses) {
+    // Whether the window was still there once the close that came during the animation had
+    // been handled.
+    static bool animating = false;
+    static std::optional<bool> stayedAfterClose;
+    static WNDPROC formProcedure = nullptr;
+    stayedAfterClose.reset();
+    const auto start = Form1->Button1->OnClick;
+    Form1->Button1->OnClick = [start](TObject* sender) {
+        animating = true;
+        start(sender);
+        animating = false;
+    };
+    formProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        Form(), GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+            const bool first = message == WM_CLOSE && animating && !stayedAfterClose;
+            const LRESULT result = CallWindowProcW(formProcedure, window, message, wParam, lParam);
+            if (first) stayedAfterClose = IsWindow(window) != FALSE;
+            return result;
+        })));
     TScript script;
     script.Then([] { return GetFocus() != nullptr; })
         .Do([] { Press(VK_RETURN); })
@@ -437,7 +460,215 @@ TEST_F(Win32Gui, AltF4WhileAnimatingStopsAndCloses) {
         .Do([] { Press(VK_F4, {VK_MENU}); })
         .Then([] { return Win32WindowOf(*Form1).Handle() == nullptr; });
     Run(script);
+    ASSERT_TRUE(stayedAfterClose.has_value()) << "no close while animating";
+    EXPECT_TRUE(*stayedAfterClose) << "the window went while its frame loop still ran";
     EXPECT_TRUE(Win32Application().terminated) << "closing the main window ends the event loop";
+}
+
+// The form's window made but not shown, in whatever font the prefix has: the key messages it
+// is handed and the picture it paints, checked without the screen. START only counts its
+// clicks.
+class Win32Window : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app_ = std::make_unique<TApplication>("tolmo.exe");
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Form1->Button1->OnClick = [this](TObject*) { ++clicks_; };
+        StopRequested = false;
+    }
+    void TearDown() override {
+        HoldKeys({});
+        app_.reset();
+        // The quit message that the main window's end posts, for no loop of this test.
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+    // The thread's keyboard state as a message sent with `held` down leaves it.
+    static void HoldKeys(const std::vector<WORD>& held) {
+        BYTE state[256] = {};
+        for (const WORD key : held) state[key] = 0x80;
+        SetKeyboardState(state);
+    }
+    // A key message for START, the control with the focus, as the event loop hands it over.
+    static MSG KeyMessage(UINT message, WPARAM key, LPARAM flags) {
+        MSG built{};
+        built.hwnd = Win32WindowOf(*Form1->Button1).Handle();
+        built.message = message;
+        built.wParam = key;
+        built.lParam = flags;
+        return built;
+    }
+    static void Dispatch(UINT message, WPARAM key, LPARAM flags,
+                         const std::vector<WORD>& held = {}) {
+        HoldKeys(held);
+        Win32WindowOf(*Form1).PreviewKey(KeyMessage(message, key, flags));
+    }
+
+    fixtures::TWorkingFolder dir_;
+    std::unique_ptr<TApplication> app_;
+    int clicks_ = 0;
+};
+
+// A key message's lParam: a repeat count of 1, with bit 29 for Alt, bit 30 for a key that was
+// down before, bit 31 for a key going up.
+constexpr LPARAM kPressed = 0x00000001;
+constexpr LPARAM kRepeated = 0x40000001;
+constexpr LPARAM kLetGo = static_cast<LPARAM>(0xC0000001u);
+constexpr LPARAM kAltPressed = 0x20000001;
+constexpr LPARAM kAltLetGo = static_cast<LPARAM>(0xE0000001u);
+
+TEST_F(Win32Window, KeyMessagesTranslateAsTheyWereSent) {
+    constexpr auto kF4 = static_cast<TKey>(vkF1 + 3);
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM key;
+        LPARAM flags;
+        std::vector<WORD> held;
+        TKeyStroke expected;
+    };
+    for (const Case& c : {
+             Case{"a key-down", WM_KEYDOWN, 'A', kPressed, {}, {'A', {}, true, false}},
+             Case{"its repeat", WM_KEYDOWN, 'A', kRepeated, {}, {'A', {}, true, true}},
+             Case{"its key-up, never a repeat", WM_KEYUP, 'A', kLetGo, {}, {'A', {}, false, false}},
+             Case{"Alt+F4 down",
+                  WM_SYSKEYDOWN,
+                  VK_F4,
+                  kAltPressed,
+                  {VK_MENU},
+                  {kF4, {.Alt = true}, true, false}},
+             Case{"Alt+F4 up",
+                  WM_SYSKEYUP,
+                  VK_F4,
+                  kAltLetGo,
+                  {VK_MENU},
+                  {kF4, {.Alt = true}, false, false}},
+             Case{"F10 down", WM_SYSKEYDOWN, VK_F10, kPressed, {}, {vkF10, {}, true, false}},
+             Case{"Shift down",
+                  WM_KEYDOWN,
+                  VK_SHIFT,
+                  kPressed,
+                  {VK_SHIFT},
+                  {vkShift, {.Shift = true}, true, false}},
+             Case{"Shift up", WM_KEYUP, VK_SHIFT, kLetGo, {}, {vkShift, {}, false, false}},
+             Case{"a key after Shift was let go",
+                  WM_KEYDOWN,
+                  'A',
+                  kPressed,
+                  {},
+                  {'A', {}, true, false}},
+             Case{"Ctrl+Right repeated",
+                  WM_KEYDOWN,
+                  VK_RIGHT,
+                  kRepeated,
+                  {VK_CONTROL},
+                  {vkRight, {.Ctrl = true}, true, true}},
+         }) {
+        HoldKeys(c.held);
+        const TKeyStroke stroke = KeyStrokeOf(KeyMessage(c.message, c.key, c.flags));
+        EXPECT_EQ(stroke.Key, c.expected.Key) << c.name;
+        EXPECT_EQ(stroke.Shift, c.expected.Shift) << c.name;
+        EXPECT_EQ(stroke.Down, c.expected.Down) << c.name;
+        EXPECT_EQ(stroke.Repeat, c.expected.Repeat) << c.name;
+    }
+}
+
+// Through the form's dispatch: Space held presses START and clicks it once as it is let go;
+// WM_SYSKEYDOWN is a key-down like any; Enter after Shift was let go is Enter.
+TEST_F(Win32Window, KeyMessagesReachTheFormAsTheKeysTheyAre) {
+    Dispatch(WM_KEYDOWN, VK_SPACE, kPressed);
+    EXPECT_TRUE(Form1->Button1->Down());
+    Dispatch(WM_KEYDOWN, VK_SPACE, kRepeated);
+    Dispatch(WM_KEYUP, VK_SPACE, kLetGo);
+    EXPECT_EQ(clicks_, 1) << "Space let go did not click START";
+    EXPECT_FALSE(Form1->Button1->Down());
+
+    StopRequested = false;
+    Dispatch(WM_SYSKEYDOWN, 'X', kAltPressed, {VK_MENU});
+    EXPECT_TRUE(StopRequested) << "Alt+X did not reach the form as a key-down";
+    Dispatch(WM_SYSKEYUP, 'X', kAltLetGo, {VK_MENU});
+
+    Dispatch(WM_KEYDOWN, VK_SHIFT, kPressed, {VK_SHIFT});
+    Dispatch(WM_KEYUP, VK_SHIFT, kLetGo);
+    Dispatch(WM_KEYDOWN, VK_RETURN, kPressed);
+    EXPECT_EQ(clicks_, 2) << "Enter after Shift was let go was taken as Shift+Enter";
+}
+
+// The picture control painted into memory at scale 1, 256 x 256: every pixel of the picture a
+// 2 x 2 block in its place, not flipped, not smoothed, none short.
+TEST_F(Win32Window, PaintsEachPixelAsATwoByTwoBlock) {
+    TBitmap picture(kMapSize, kMapSize);
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            const auto n = static_cast<std::uint32_t>(x * 131 + y * 7919);
+            picture.SetPixel(x, y, (n * 2654435761u) & 0xFFFFFF);
+        }
+    }
+    TWin32Image& image = Win32WindowOf(*Form1->Image1);
+    SetWindowPos(image.Handle(), nullptr, 0, 0, 2 * kMapSize, 2 * kMapSize,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Form1->Image1->SetPicture(picture);
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {
+        sizeof info.bmiHeader, 2 * kMapSize, -2 * kMapSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, target);
+    image.Paint(memory);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    int wrong = 0;
+    for (int y = 0; y < 2 * kMapSize; ++y) {
+        for (int x = 0; x < 2 * kMapSize; ++x) {
+            const std::uint32_t rgb = pixels[y * 2 * kMapSize + x] & 0xFFFFFF;
+            const Colour painted =
+                ColourOf(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                         static_cast<std::uint8_t>(rgb));
+            if (painted != picture.Pixel(x / 2, y / 2) && wrong++ < 3) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    SelectObject(memory, previous);
+    DeleteObject(target);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// The icon the error box shows, found by the timer that the box's own event loop runs.
+HICON BoxIcon(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            return reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        }
+    }
+    return nullptr;
+}
+std::optional<HICON> shownIcon;
+void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = FindWindowW(L"#32770", nullptr);
+    if (box == nullptr || shownIcon) return;
+    shownIcon = BoxIcon(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(Win32Window, TheErrorBoxShowsTheErrorIcon) {
+    const fixtures::TWatchdog watchdog(TDeadline(), "the error box");
+    shownIcon.reset();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, &CloseTheBox);
+    Win32Application().ShowErrorBox("tolmo", "Stream read error.", Form1);
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(shownIcon.has_value()) << "no box";
+    EXPECT_EQ(*shownIcon, LoadIconW(nullptr, IDI_ERROR));
+    EXPECT_NE(*shownIcon, LoadIconW(nullptr, IDI_WARNING));
 }
 
 // tolmo.exe itself, run in a folder of the test's own and looked at from outside.
