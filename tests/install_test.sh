@@ -5,6 +5,8 @@
 # must be in place, and both files must pass their validators; the entry is installed 0644
 # whatever the umask and the mode the checkout gave its template.
 #   install_test.sh BUILD-DIR APP-ID
+# Then installs to two prefixes with packaging/install.sh and uninstalls both: each must be
+# left as it was before, whatever the other install did.
 # Exits 77 (skipped) when desktop-file-validate or appstreamcli is missing.
 set -euo pipefail
 build=$1 id=$2
@@ -49,5 +51,24 @@ check_installed "" "$prefix" "Exec=\"$prefix/bin/tolmo\""
 # As a package is built: staged under DESTDIR, naming the prefix it will have.
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/tolmo >/dev/null
 check_installed "$work/stage" /opt/tolmo "Exec=/opt/tolmo/bin/tolmo"
+
+# Two prefixes: one that is not there yet, and one with folders and a file of its own.
+installer="$(dirname "$0")/../packaging/install.sh"
+fresh="$work/home/user/.local"
+shared="$work/usr/local"
+mkdir -p "$shared/bin" "$shared/share/applications"
+echo "another program" >"$shared/bin/other"
+listing() { (cd "$work" && find . -path ./stage -prune -o -print | sort); }
+before=$(listing)
+bash "$installer" install "$build" "$fresh" >/dev/null
+bash "$installer" install "$build" "$shared" >/dev/null
+check_installed "" "$fresh" "Exec=$fresh/bin/tolmo"
+bash "$installer" uninstall "$fresh" >/dev/null
+[ -x "$shared/bin/tolmo" ] || fail "uninstalling one prefix removed the other's program"
+bash "$installer" uninstall "$shared" >/dev/null
+after=$(listing)
+[ "$before" = "$after" ] ||
+    fail "the uninstalls left the prefixes changed: $(diff <(echo "$before") <(echo "$after"))"
+[ -f "$shared/bin/other" ] || fail "the uninstall removed a file it did not install"
 
 echo "install: passed"
