@@ -97,7 +97,8 @@ void ParseMasks(const std::uint8_t* masks, THeader& header) {
     for (std::size_t i = 0; i < 3; ++i) header.masks[i] = U32(masks + 4 * i);
 }
 
-// One function per header version, each given the header's bytes. OS/2's 12 bytes: 16-bit
+// One function per header version, each given the header's bytes; the palette follows the
+// header unless the function says otherwise. OS/2's 12 bytes: 16-bit
 // dimensions, no compression, a palette of 3-byte entries.
 void ParseCoreHeader(const TByteSource&, const std::uint8_t* info, THeader& header) {
     header.width = U16(info + 4);
@@ -105,13 +106,11 @@ void ParseCoreHeader(const TByteSource&, const std::uint8_t* info, THeader& head
     header.planes = U16(info + 8);
     header.bitsPerPixel = U16(info + 10);
     header.paletteEntrySize = 3;
-    header.paletteStart = kFileHeaderSize + 12;
 }
 
 // 40 bytes: bit-field masks, where the compression says there are some, follow it.
 void ParseInfoHeader(const TByteSource& source, const std::uint8_t* info, THeader& header) {
     ParseInfoFields(info, header);
-    header.paletteStart = kFileHeaderSize + 40;
     if (!header.BitFields()) return;
     std::array<std::uint8_t, 16> masks{};
     const std::size_t maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
@@ -122,11 +121,9 @@ void ParseInfoHeader(const TByteSource& source, const std::uint8_t* info, THeade
 
 // 52, 56, 108 and 124 bytes: the masks are inside; what the larger ones add (alpha, colour
 // space, gamma, profile) does not change the pixels.
-template <std::uint64_t kSize>
 void ParseHeaderWithMasks(const TByteSource&, const std::uint8_t* info, THeader& header) {
     ParseInfoFields(info, header);
     ParseMasks(info + 40, header);
-    header.paletteStart = kFileHeaderSize + kSize;
 }
 
 struct THeaderVersion {
@@ -136,10 +133,10 @@ struct THeaderVersion {
 constexpr std::array<THeaderVersion, 6> kHeaderVersions = {{
     {12, ParseCoreHeader},
     {40, ParseInfoHeader},
-    {52, ParseHeaderWithMasks<52>},
-    {56, ParseHeaderWithMasks<56>},
-    {108, ParseHeaderWithMasks<108>},
-    {124, ParseHeaderWithMasks<124>},
+    {52, ParseHeaderWithMasks},
+    {56, ParseHeaderWithMasks},
+    {108, ParseHeaderWithMasks},
+    {124, ParseHeaderWithMasks},
 }};
 
 // The file header and the info header of whichever version it is.
@@ -154,6 +151,7 @@ THeader ParseHeaders(const TByteSource& source) {
     source.Read(kFileHeaderSize + 4, std::span(bytes).subspan(kFileHeaderSize + 4, size - 4));
     THeader header;
     header.dataOffset = U32(&bytes[10]);
+    header.paletteStart = kFileHeaderSize + size;
     version->parse(source, &bytes[kFileHeaderSize], header);
     return header;
 }
