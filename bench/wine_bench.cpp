@@ -1,12 +1,13 @@
 // What the Windows program costs the user per frame, under Wine on an X server of its own:
 // tolmo.exe animating, against a minimal Win32 program that shows the same frames with
-// StretchDIBits at the same pace (win32_minimal.cpp). Each is pinned to one core and they take
-// turns, so that a change in the machine's load weighs on both alike. Runs where
+// StretchDIBits at the same pace (win32_minimal.cpp). Both run on the cores the benchmark was
+// given (taskset) and take turns, so that a change in the machine's load weighs on both
+// alike. Each is started by Wine's 64-bit loader itself (TOLMO_WINE_LOADER), so that the
+// process measured is the program's whatever Wine packages are installed. Runs where
 // TOLMO_WINDOWS_BUILD names a cross build that holds both (./dev bench-windows).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,16 +40,10 @@ bool Within(const std::function<bool()>& condition) {
     return true;
 }
 
-pid_t Spawn(const std::vector<std::string>& command, const fs::path& folder, int core) {
+pid_t Spawn(const std::vector<std::string>& command, const fs::path& folder) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     if (chdir(folder.c_str()) != 0) _exit(127);
-    if (core >= 0) {
-        cpu_set_t cores;
-        CPU_ZERO(&cores);
-        CPU_SET(core, &cores);
-        sched_setaffinity(0, sizeof cores, &cores);
-    }
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 1);
     dup2(null, 2);
@@ -90,11 +85,11 @@ class TWineDisplay {
         setenv("DISPLAY", display.c_str(), 1);
         setenv("WINEPREFIX", (folder_ / "wine").c_str(), 1);
         setenv("WINEDEBUG", "-all", 1);
-        Wait(Spawn({"wineboot", "--init"}, folder_, -1));
-        Wait(Spawn({"wineserver", "-w"}, folder_, -1));
+        Wait(Spawn({"wineboot", "--init"}, folder_));
+        Wait(Spawn({"wineserver", "-w"}, folder_));
     }
     ~TWineDisplay() {
-        Wait(Spawn({"wineserver", "-k"}, folder_, -1));
+        Wait(Spawn({"wineserver", "-k"}, folder_));
         kill(xvfb_, SIGTERM);
         Wait(xvfb_);
         std::error_code ignored;
@@ -139,9 +134,9 @@ struct TCost {
 };
 
 // Runs `program` for `measure` after it has animated for a second; `start` presses START.
-TCost Measure(const TWineDisplay& wine, const fs::path& program, int core,
+TCost Measure(const TWineDisplay& wine, const std::string& loader, const fs::path& program,
               std::chrono::milliseconds measure, const std::function<void()>& start) {
-    const pid_t pid = Spawn({"wine", program.string()}, wine.Folder(), core);
+    const pid_t pid = Spawn({loader, program.string()}, wine.Folder());
     start();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const pid_t server = wine.Server();
@@ -167,9 +162,14 @@ void BM_WineFrameCost(benchmark::State& state, fs::path build) {
         state.SkipWithError("no tolmo.exe or tolmo_win32_minimal.exe in TOLMO_WINDOWS_BUILD");
         return;
     }
+    const char* given = std::getenv("TOLMO_WINE_LOADER");
+    const std::string loader = given != nullptr ? given : "/usr/lib/wine/wine64";
+    if (!fs::exists(loader)) {
+        state.SkipWithError(("no Wine loader at " + loader).c_str());
+        return;
+    }
     const TWineDisplay wine;
     fs::copy_file(TOLMO_ASSETS_DIR "/t128_1.bmp", wine.Folder() / "t128_1.bmp");
-    const int core = static_cast<int>(state.range(0));
     constexpr int kRounds = 8;
     const std::chrono::milliseconds measure(4000);
     auto pressStart = [] {
@@ -181,26 +181,32 @@ void BM_WineFrameCost(benchmark::State& state, fs::path build) {
     };
     auto nothing = [] {};
     for (auto _ : state) {
-        TCost program;
-        TCost baseline;
+        std::vector<double> program;
+        std::vector<double> baseline;
+        std::vector<double> programWithServers;
+        std::vector<double> baselineWithServers;
+        std::vector<double> fps;
         for (int round = 0; round < kRounds; ++round) {
-            const TCost p = Measure(wine, tolmo, core, measure, pressStart);
-            const TCost b = Measure(wine, minimal, core, measure, nothing);
-            program.seconds += p.seconds;
-            program.program += p.program;
-            program.servers += p.servers;
-            baseline.seconds += b.seconds;
-            baseline.program += b.program;
-            baseline.servers += b.servers;
+            const TCost p = Measure(wine, loader, tolmo, measure, pressStart);
+            const TCost b = Measure(wine, loader, minimal, measure, nothing);
+            // A process that used no CPU is not the program animating: the wrong process was
+            // measured, or nothing started.
+            if (p.program <= 0 || b.program <= 0) {
+                state.SkipWithError("a program used no CPU: its frames were not counted");
+                return;
+            }
+            program.push_back(p.MsPerFrame(p.program));
+            baseline.push_back(b.MsPerFrame(b.program));
+            programWithServers.push_back(p.MsPerFrame(p.program + p.servers));
+            baselineWithServers.push_back(b.MsPerFrame(b.program + b.servers));
+            fps.push_back(p.Frames() / p.seconds);
         }
-        state.counters["program_ms_per_frame"] = program.MsPerFrame(program.program);
-        state.counters["minimal_ms_per_frame"] = baseline.MsPerFrame(baseline.program);
-        state.counters["ratio"] =
-            program.MsPerFrame(program.program) / baseline.MsPerFrame(baseline.program);
+        state.counters["program_ms_per_frame"] = Median(program);
+        state.counters["minimal_ms_per_frame"] = Median(baseline);
+        state.counters["ratio"] = Median(program) / Median(baseline);
         state.counters["with_servers_ratio"] =
-            program.MsPerFrame(program.program + program.servers) /
-            baseline.MsPerFrame(baseline.program + baseline.servers);
-        state.counters["program_fps"] = program.Frames() / program.seconds;
+            Median(programWithServers) / Median(baselineWithServers);
+        state.counters["program_fps"] = Median(fps);
     }
 }
 
@@ -208,7 +214,6 @@ const bool registered = [] {
     const char* build = std::getenv("TOLMO_WINDOWS_BUILD");
     if (build != nullptr) {
         benchmark::RegisterBenchmark("BM_WineFrameCost", BM_WineFrameCost, fs::path(build))
-            ->Arg(1)
             ->Iterations(1)
             ->Unit(benchmark::kSecond)
             ->UseRealTime();

@@ -210,8 +210,8 @@ std::uint64_t ReadPalette(const TByteSource& source, const THeader& header, TPix
     std::size_t entries = std::size_t{1} << header.bitsPerPixel;
     if (header.colorsUsed != 0) entries = std::min<std::size_t>(entries, header.colorsUsed);
     if (header.dataOffset > header.paletteStart) {
-        entries =
-            std::min<std::size_t>(entries, (header.dataOffset - header.paletteStart) / entrySize);
+        entries = static_cast<std::size_t>(std::min<std::uint64_t>(
+            entries, (header.dataOffset - header.paletteStart) / entrySize));
     }
     std::array<std::uint8_t, kMaxPaletteEntries * 4> table{};
     const std::size_t bytes = entries * entrySize;

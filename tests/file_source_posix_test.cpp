@@ -1,5 +1,7 @@
 // Opening the texture on POSIX systems: what cannot be opened, and locks.
 
+#include "bitmap/file_source_posix.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -16,7 +18,6 @@
 #include "bitmap/bmp_reader.h"
 #include "bitmap/byte_source.h"
 #include "bitmap/errors.h"
-#include "bitmap/file_source_posix.h"
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
 #include "testing/window_fixtures.h"

@@ -445,14 +445,16 @@ TEST_F(Win32Gui, AltF4WhileAnimatingStopsAndCloses) {
         start(sender);
         animating = false;
     };
-    formProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        Form(), GWLP_WNDPROC,
-        reinterpret_cast<LONG_PTR>(+[](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    struct TWatch {
+        static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             const bool first = message == WM_CLOSE && animating && !stayedAfterClose;
             const LRESULT result = CallWindowProcW(formProcedure, window, message, wParam, lParam);
             if (first) stayedAfterClose = IsWindow(window) != FALSE;
             return result;
-        })));
+        }
+    };
+    formProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(Form(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWatch::Procedure)));
     TScript script;
     script.Then([] { return GetFocus() != nullptr; })
         .Do([] { Press(VK_RETURN); })
@@ -698,27 +700,27 @@ class Win32Program : public ::testing::Test {
 
     // A visible top-level window of the program, of the class given.
     HWND WindowOf(const wchar_t* className) const {
-        struct TSearch {
-            DWORD process;
-            const wchar_t* className;
-            HWND found;
-        } search{process_.dwProcessId, className, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM out) {
-                auto& s = *reinterpret_cast<TSearch*>(out);
-                DWORD process = 0;
-                GetWindowThreadProcessId(window, &process);
-                wchar_t name[32] = {};
-                GetClassNameW(window, name, 32);
-                if (process != s.process || std::wstring_view(name) != s.className ||
-                    !IsWindowVisible(window)) {
-                    return TRUE;
-                }
-                s.found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        TSearch search{process_.dwProcessId, className, nullptr};
+        EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
         return search.found;
+    }
+    struct TSearch {
+        DWORD process;
+        const wchar_t* className;
+        HWND found;
+    };
+    static BOOL CALLBACK Visit(HWND window, LPARAM out) {
+        auto& s = *reinterpret_cast<TSearch*>(out);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (process != s.process || std::wstring_view(name) != s.className ||
+            !IsWindowVisible(window)) {
+            return TRUE;
+        }
+        s.found = window;
+        return FALSE;
     }
 
     static bool Within(const std::function<bool()>& condition) {
@@ -801,6 +803,13 @@ TEST(Win32ProgramFile, CarriesItsIconManifestAndVersion) {
     for (int side : {16, 20, 24, 32, 40, 48, 64, 128}) {
         EXPECT_NE(std::find(widths.begin(), widths.end(), side), widths.end()) << side;
     }
+    // The 256-pixel picture, whose width is written as 0, stored as PNG.
+    const auto large = std::find(widths.begin(), widths.end(), 0);
+    ASSERT_NE(large, widths.end()) << "no 256-pixel picture";
+    const std::size_t entry = 6 + 14 * static_cast<std::size_t>(large - widths.begin());
+    const auto id = static_cast<WORD>(static_cast<unsigned char>(icons[entry + 12]) |
+                                      static_cast<unsigned char>(icons[entry + 13]) << 8);
+    EXPECT_EQ(resource(MAKEINTRESOURCEW(id), RT_ICON).substr(0, 8), "\x89PNG\r\n\x1A\n");
 
     const std::string manifest = resource(MAKEINTRESOURCEW(1), RT_MANIFEST);
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
@@ -814,6 +823,8 @@ TEST(Win32ProgramFile, CarriesItsIconManifestAndVersion) {
     };
     EXPECT_TRUE(has(L"ProductName") && has(L"Tolmo"));
     EXPECT_TRUE(has(L"FileDescription"));
+    EXPECT_TRUE(has(L"CompanyName") && has(L"The Tolmo developers"));
+    EXPECT_TRUE(has(L"LegalCopyright") && has(L"The Tolmo developers. MIT licence."));
     FreeLibrary(file);
 }
 

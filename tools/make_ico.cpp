@@ -1,5 +1,6 @@
 // Writes the program's icon (tools/icon_picture.h) as a Windows icon file holding each size
-// given, as 32-bit pictures with their alpha:
+// given: 32-bit pictures with their alpha, and the 256-pixel one as PNG, as Windows stores
+// its large icons:
 //   tolmo_make_ico FILE SIZE...
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tools/icon_picture.h"
+#include "tools/icon_png.h"
 
 namespace {
 
@@ -71,7 +73,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         sides.push_back(side);
-        entries.push_back(Entry(Resize(icon, side)));
+        const TIconImage picture = Resize(icon, side);
+        if (side == 256) {
+            const std::vector<std::uint8_t> png = EncodePng(picture);
+            if (png.empty()) {
+                std::fprintf(stderr, "cannot encode the 256-pixel picture\n");
+                return 1;
+            }
+            entries.emplace_back(png.begin(), png.end());
+        } else {
+            entries.push_back(Entry(picture));
+        }
     }
     std::string file;
     Put16(file, 0);

@@ -3,8 +3,6 @@
 //   tolmo_make_icon FOLDER NAME  ->  FOLDER/hicolor/<N>x<N>/apps/NAME.png,
 //   .../scalable/apps/NAME.svg
 
-#include <png.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,36 +11,11 @@
 #include <vector>
 
 #include "tools/icon_picture.h"
+#include "tools/icon_png.h"
 
 namespace {
 
 using namespace tolmo;
-
-void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-std::vector<std::uint8_t> EncodePng(const TIconImage& image) {
-    std::vector<std::uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, AppendToVector, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.side),
-                 static_cast<png_uint_32>(image.side), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.side; ++y) {
-        png_write_row(png, &image.rgba[static_cast<std::size_t>(y) * image.side * 4]);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
 
 std::string Base64(const std::vector<std::uint8_t>& bytes) {
     static constexpr char kDigits[] =
