@@ -8,8 +8,12 @@ namespace tolmo {
 namespace {
 
 constexpr int kIconResource = 1;
-// The window property that holds the object behind a window of this platform's own classes.
-constexpr wchar_t kObjectProperty[] = L"TolmoObject";
+// The object behind a window of this platform's own classes sits in the window's extra bytes,
+// which those classes reserve. Reading them asks nothing of the system beyond this process,
+// as a window property would on Wine, for every message.
+constexpr int kObjectSlot = 0;
+ATOM formClass = 0;
+ATOM pictureClass = 0;
 
 }  // namespace
 
@@ -26,6 +30,7 @@ void RegisterWindowClasses(HINSTANCE instance) {
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;
     form.lpfnWndProc = TWin32Window::WindowProc;
+    form.cbWndExtra = sizeof(TWin32Window*);
     form.hInstance = instance;
     form.hIcon = static_cast<HICON>(
         LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
@@ -39,9 +44,9 @@ void RegisterWindowClasses(HINSTANCE instance) {
     picture.hIcon = picture.hIconSm = nullptr;
     picture.hbrBackground = nullptr;  // every paint covers the whole control
     picture.lpszClassName = kPictureClass;
-    if (RegisterClassExW(&form) == 0 || RegisterClassExW(&picture) == 0) {
-        ThrowSystemError("Cannot register the window classes");
-    }
+    formClass = RegisterClassExW(&form);
+    pictureClass = formClass != 0 ? RegisterClassExW(&picture) : 0;
+    if (pictureClass == 0) ThrowSystemError("Cannot register the window classes");
     registered = true;
 }
 
@@ -62,8 +67,12 @@ void TWin32Window::Destroy() {
 }
 
 TWin32Window* TWin32Window::Of(HWND window) {
-    return window != nullptr ? static_cast<TWin32Window*>(GetPropW(window, kObjectProperty))
-                             : nullptr;
+    if (window == nullptr) return nullptr;
+    const auto windowClass = static_cast<ATOM>(GetClassLongPtrW(window, GCW_ATOM));
+    if (windowClass == 0 || (windowClass != formClass && windowClass != pictureClass)) {
+        return nullptr;
+    }
+    return reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(window, kObjectSlot));
 }
 
 LRESULT TWin32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,13 +85,13 @@ LRESULT CALLBACK TWin32Window::WindowProc(HWND window, UINT message, WPARAM wPar
         auto* self =
             static_cast<TWin32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window_ = window;
-        SetPropW(window, kObjectProperty, self);
+        SetWindowLongPtrW(window, kObjectSlot, reinterpret_cast<LONG_PTR>(self));
     }
     TWin32Window* self = Of(window);
     if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     const LRESULT result = self->OnMessage(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        RemovePropW(window, kObjectProperty);
+        SetWindowLongPtrW(window, kObjectSlot, 0);
         self->window_ = nullptr;
     }
     return result;
