@@ -186,6 +186,8 @@ void BM_WineFrameCost(benchmark::State& state, fs::path build) {
         std::vector<double> programWithServers;
         std::vector<double> baselineWithServers;
         std::vector<double> fps;
+        std::vector<double> ratios;  // of each round's pair, which ran side by side
+        std::vector<double> withServersRatios;
         for (int round = 0; round < kRounds; ++round) {
             const TCost p = Measure(wine, loader, tolmo, measure, pressStart);
             const TCost b = Measure(wine, loader, minimal, measure, nothing);
@@ -200,12 +202,13 @@ void BM_WineFrameCost(benchmark::State& state, fs::path build) {
             programWithServers.push_back(p.MsPerFrame(p.program + p.servers));
             baselineWithServers.push_back(b.MsPerFrame(b.program + b.servers));
             fps.push_back(p.Frames() / p.seconds);
+            ratios.push_back(program.back() / baseline.back());
+            withServersRatios.push_back(programWithServers.back() / baselineWithServers.back());
         }
         state.counters["program_ms_per_frame"] = Median(program);
         state.counters["minimal_ms_per_frame"] = Median(baseline);
-        state.counters["ratio"] = Median(program) / Median(baseline);
-        state.counters["with_servers_ratio"] =
-            Median(programWithServers) / Median(baselineWithServers);
+        state.counters["ratio"] = Median(ratios);
+        state.counters["with_servers_ratio"] = Median(withServersRatios);
         state.counters["program_fps"] = Median(fps);
     }
 }
