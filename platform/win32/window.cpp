@@ -43,6 +43,8 @@ void RegisterWindowClasses(HINSTANCE instance) {
     WNDCLASSEXW picture = form;
     picture.hIcon = picture.hIconSm = nullptr;
     picture.hbrBackground = nullptr;  // every paint covers the whole control
+    // A device context of its own, kept between paints: it paints twenty times a second.
+    picture.style = CS_OWNDC;
     picture.lpszClassName = kPictureClass;
     formClass = RegisterClassExW(&form);
     pictureClass = formClass != 0 ? RegisterClassExW(&picture) : 0;
