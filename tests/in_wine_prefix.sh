@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in a prefix of its own, with the Wine loader for its
-# architecture (wine64, or wine for 32-bit programs): in_wine_prefix.sh LOADER PROGRAM [ARGS...]
+# architecture (wine64, or wine for 32-bit programs):
+#   in_wine_prefix.sh LOADER PROGRAM [ARGS...]
 # Wine keeps one keyboard focus and one set of windows per prefix, so a test that types into a
 # window needs a prefix that nothing else uses; the GUI tests run this on an X server of their
-# own (on_xvfb.sh in_wine_prefix.sh LOADER PROGRAM). With WINE_DPI set, the screen has that many dots
-# per inch. The prefix gets fonts-wine's Tahoma, the form's font, whatever fonts the machine
-# has. Exits 77 (skipped) where Wine is missing.
+# own (on_xvfb.sh in_wine_prefix.sh LOADER PROGRAM). With WINE_DPI set, the screen has that
+# many dots per inch. The prefix gets fonts-wine's Tahoma, the form's font, whatever fonts the
+# machine has. Exits 77 (skipped) where Wine is missing.
 set -uo pipefail
 loader=$1
 shift

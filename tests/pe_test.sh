@@ -12,7 +12,8 @@ case $architecture in
     x86) format=pei-i386 manifest=x86 flags=(DYNAMIC_BASE NX_COMPAT) ;;
     *) fail "no architecture $architecture" ;;
 esac
-grep -q "file format $format\$" <<<"$header" || fail "not $format: $(grep 'file format' <<<"$header")"
+grep -q "file format $format\$" <<<"$header" ||
+    fail "not $format: $(grep 'file format' <<<"$header")"
 for flag in "${flags[@]}" TERMINAL_SERVICE_AWARE; do
     grep -qE "^[[:space:]]+$flag\$" <<<"$header" || fail "no $flag"
 done
