@@ -146,7 +146,9 @@ THeader ParseHeaders(const TByteSource& source) {
     if (bytes[0] != 'B' || bytes[1] != 'M') ThrowInvalid("no BM signature");
     source.Read(kFileHeaderSize, std::span(bytes).subspan(kFileHeaderSize, 4));
     const std::uint32_t size = U32(&bytes[kFileHeaderSize]);
-    const auto* version = std::ranges::find(kHeaderVersions, size, &THeaderVersion::size);
+    const auto* version =
+        std::find_if(kHeaderVersions.begin(), kHeaderVersions.end(),
+                     [size](const THeaderVersion& known) { return known.size == size; });
     if (version == kHeaderVersions.end()) ThrowInvalid("a header size outside the list");
     source.Read(kFileHeaderSize + 4, std::span(bytes).subspan(kFileHeaderSize + 4, size - 4));
     THeader header;
@@ -160,7 +162,8 @@ THeader ParseHeaders(const TByteSource& source) {
 void CheckHeader(const THeader& header) {
     if (header.planes != 1) ThrowInvalid("planes other than 1");
     const int bpp = header.bitsPerPixel;
-    if (std::ranges::find(kAcceptedBitDepths, bpp) == kAcceptedBitDepths.end()) {
+    if (std::find(kAcceptedBitDepths.begin(), kAcceptedBitDepths.end(), bpp) ==
+        kAcceptedBitDepths.end()) {
         ThrowInvalid("a bit depth outside the list");
     }
     const bool compressionFits = header.compression == kRgb ||

@@ -176,6 +176,8 @@ std::uint64_t TSizedFileSource::HoleFrom(std::uint64_t offset) const {
     if (hole >= 0) {
         return std::clamp<std::uint64_t>(static_cast<std::uint64_t>(hole), offset, size_);
     }
+#else
+    (void)offset;
 #endif
     return size_;  // no way to tell
 }

@@ -25,6 +25,15 @@
 #include "base/system_text.h"
 #endif
 
+// Skips a test whose files reach beyond 2 GiB where the file system cannot read that far: the
+// WebAssembly build's, run under Node.js.
+#ifdef __EMSCRIPTEN__
+#define TOLMO_SKIP_WHERE_FILES_END_AT_2_GIB() \
+    GTEST_SKIP() << "this WebAssembly file system reads no further than 2 GiB"
+#else
+#define TOLMO_SKIP_WHERE_FILES_END_AT_2_GIB() static_cast<void>(0)
+#endif
+
 namespace tolmo::fixtures {
 
 // A picture that uses `colours` in a pattern which differs from row to row and column to

@@ -36,6 +36,7 @@ TEST(LoadFromFile, AFailedLoadLeavesTheImageAsItWas) {
 }
 
 TEST(LoadFromFile, AHugeTextureKeepsItsSizeButOnlyItsTopLeftPixels) {
+    TOLMO_SKIP_WHERE_FILES_END_AT_2_GIB();
     TTempDir dir;
     const bmp::TPicture topLeft = Pattern(128, 128, ManyColours(300));
     bmp::WriteSparse24(dir.File("huge.bmp"), 30000, 30000, topLeft);

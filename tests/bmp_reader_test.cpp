@@ -550,6 +550,7 @@ TEST(DecodeBmp, AHoleAtTheChunkBoundaryIsReadAsItsZeros) {
 // codes, held as a hole that takes no disk space: the reader must skip the hole rather than
 // walk it to reach the top rows, which come last.
 TEST(DecodeBmp, SkipsAHoleOfEndOfLinesWithoutReadingIt) {
+    TOLMO_SKIP_WHERE_FILES_END_AT_2_GIB();
     fixtures::TTempDir dir;
     std::vector<std::uint8_t> bytes =
         bmp::Build(Pattern(128, 1, {0x123456, 0x654321}), Layout(40, 8, bmp::kRle8));
@@ -616,12 +617,18 @@ std::variant<std::vector<Colour>, std::string> DecodedFile(const std::string& fi
     }
 }
 
+// Whether `file` has a hole that the system reports; false where it reports none.
 bool HasHole(const std::string& file) {
+#ifdef SEEK_HOLE
     const int fd = ::open(file.c_str(), O_RDONLY);
     const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
     const off_t end = ::lseek(fd, 0, SEEK_END);
     ::close(fd);
     return hole >= 0 && hole < end;
+#else
+    (void)file;
+    return false;
+#endif
 }
 
 // End-of-line codes held as a hole, with the top rows stored after it: the rows after the

@@ -48,6 +48,7 @@ TEST(PrepareStart, SamplesTheTextureAndCutsTheWorkingImageTo128) {
 }
 
 TEST(PrepareStart, AHugeTextureGivesItsTopLeftCorner) {
+    TOLMO_SKIP_WHERE_FILES_END_AT_2_GIB();
     TTempDir dir;
     const bmp::TPicture topLeft = Pattern(128, 128, ManyColours(300));
     bmp::WriteSparse24(dir.File("huge.bmp"), 30000, 30000, topLeft);
