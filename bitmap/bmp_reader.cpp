@@ -81,6 +81,7 @@ struct THeader {
 
     bool BitFields() const { return compression == kBitFields || compression == kAlphaBitFields; }
     bool TopDown() const { return height < 0; }
+    std::int64_t Rows() const { return height < 0 ? -height : height; }  // -INT32_MIN fits
 };
 
 // The fields every header from 40 bytes on begins with.
@@ -98,8 +99,8 @@ void ParseMasks(const std::uint8_t* masks, THeader& header) {
 }
 
 // One function per header version, each given the header's bytes; the palette follows the
-// header unless the function says otherwise. OS/2's 12 bytes: 16-bit
-// dimensions, no compression, a palette of 3-byte entries.
+// header unless the function says otherwise. OS/2's 12 bytes: 16-bit dimensions, no
+// compression, a palette of 3-byte entries.
 void ParseCoreHeader(const TByteSource&, const std::uint8_t* info, THeader& header) {
     header.width = U16(info + 4);
     header.height = U16(info + 6);
@@ -158,7 +159,7 @@ THeader ParseHeaders(const TByteSource& source) {
     return header;
 }
 
-// What the reader accepts, and the channels of 16- and 32-bit pixels.
+// What the reader accepts.
 void CheckHeader(const THeader& header) {
     if (header.planes != 1) ThrowInvalid("planes other than 1");
     const int bpp = header.bitsPerPixel;
@@ -172,9 +173,7 @@ void CheckHeader(const THeader& header) {
                                  (header.BitFields() && (bpp == 16 || bpp == 32));
     if (!compressionFits) ThrowInvalid("a compression the bit depth does not allow");
     if (header.width <= 0) ThrowInvalid("a width below 1");
-    // int64: -INT32_MIN does not overflow
-    const std::int64_t rows = header.height < 0 ? -header.height : header.height;
-    if (rows == 0 || rows > std::numeric_limits<std::int32_t>::max()) {
+    if (header.Rows() == 0 || header.Rows() > std::numeric_limits<std::int32_t>::max()) {
         ThrowInvalid("a height of 0 or beyond 2^31 - 1");
     }
     if (header.TopDown() && header.compression != kRgb && !header.BitFields()) {
@@ -228,7 +227,7 @@ TPixelFormat ReadHeader(const TByteSource& source) {
     CheckHeader(header);
     TPixelFormat format;
     format.width = static_cast<int>(header.width);
-    format.height = static_cast<int>(header.TopDown() ? -header.height : header.height);
+    format.height = static_cast<int>(header.Rows());
     format.topDown = header.TopDown();
     format.bitsPerPixel = header.bitsPerPixel;
     format.compression = header.compression;

@@ -15,6 +15,8 @@ struct TDecodedBmp {
     int keptWidth = 0;  // of the decoded top-left part
     int keptHeight = 0;
     std::vector<Colour> pixels;  // keptWidth x keptHeight, 0x00BBGGRR, top row first
+
+    bool operator==(const TDecodedBmp&) const = default;
 };
 
 // Decodes the top-left keepWidth x keepHeight pixels of a Windows or OS/2 bitmap and measures

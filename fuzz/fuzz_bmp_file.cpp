@@ -12,10 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
 
-#include "bitmap/bmp_reader.h"
-#include "bitmap/errors.h"
+#include "fuzz/decode_outcome.h"
 
 namespace {
 
@@ -48,26 +46,14 @@ void WriteWithHoles(const std::string& path, const std::uint8_t* data, std::size
     ::close(fd);
 }
 
-// The decoded image, or the error's message.
-template <typename Open>
-std::pair<tolmo::TDecodedBmp, std::string> Outcome(Open open) {
-    try {
-        return {tolmo::DecodeBmp(*open(), 128, 128), {}};
-    } catch (const tolmo::EPlatformError& error) {
-        return {{}, error.what()};
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     WriteWithHoles(FilePath(), data, size);
-    const auto [memory, memoryError] =
+    using tolmo::fuzz::Outcome;
+    const auto memory =
         Outcome([&] { return std::make_unique<tolmo::TMemorySource>(std::span(data, size)); });
-    const auto [file, fileError] = Outcome([] { return tolmo::TFileSource::Open(FilePath()); });
-    const bool same = memoryError == fileError && memory.width == file.width &&
-                      memory.height == file.height && memory.keptWidth == file.keptWidth &&
-                      memory.keptHeight == file.keptHeight && memory.pixels == file.pixels;
-    if (!same) std::abort();
+    const auto file = Outcome([] { return tolmo::TFileSource::Open(FilePath()); });
+    if (memory != file) std::abort();
     return 0;
 }

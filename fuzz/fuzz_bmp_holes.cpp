@@ -5,12 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "bitmap/bmp_reader.h"
-#include "bitmap/errors.h"
+#include "fuzz/decode_outcome.h"
 
 namespace {
 
@@ -60,24 +59,13 @@ class THoleySource final : public TByteSource {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> holes_;
 };
 
-// The decoded image, or the error's message.
-std::pair<tolmo::TDecodedBmp, std::string> Outcome(const TByteSource& source) {
-    try {
-        return {tolmo::DecodeBmp(source, 128, 128), {}};
-    } catch (const tolmo::EPlatformError& error) {
-        return {{}, error.what()};
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    const auto [plain, plainError] = Outcome(tolmo::TMemorySource(bytes));
-    const auto [holey, holeyError] = Outcome(THoleySource(bytes));
-    const bool same = plainError == holeyError && plain.width == holey.width &&
-                      plain.height == holey.height && plain.keptWidth == holey.keptWidth &&
-                      plain.keptHeight == holey.keptHeight && plain.pixels == holey.pixels;
-    if (!same) std::abort();
+    using tolmo::fuzz::Outcome;
+    const auto plain = Outcome([&] { return std::make_unique<tolmo::TMemorySource>(bytes); });
+    const auto holey = Outcome([&] { return std::make_unique<THoleySource>(bytes); });
+    if (plain != holey) std::abort();
     return 0;
 }

@@ -155,6 +155,14 @@ class TScript {
     TDeadline deadline_;
 };
 
+// What a closed main window leaves in the thread's queue, its quit message among it, which no
+// loop of the next test may take for its own.
+void DropLeftMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 std::string TextOf(HWND window) {
     wchar_t text[1024] = {};
     GetWindowTextW(window, text, 1024);
@@ -184,10 +192,7 @@ class Win32Gui : public ::testing::Test {
     void TearDown() override {
         watched_ = nullptr;
         app_.reset();
-        // What the closed main window left for the event loop.
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        DropLeftMessages();
     }
 
     // The face a font really draws with, whatever it was asked for.
@@ -482,10 +487,7 @@ class Win32Window : public ::testing::Test {
     void TearDown() override {
         HoldKeys({});
         app_.reset();
-        // The quit message that the main window's end posts, for no loop of this test.
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        DropLeftMessages();
     }
 
     // The thread's keyboard state as a message sent with `held` down leaves it.
