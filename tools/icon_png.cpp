@@ -10,6 +10,21 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
+std::string Base64(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = std::uint32_t{bytes[i]} << 16;
+        if (i + 1 < bytes.size()) n |= std::uint32_t{bytes[i + 1]} << 8;
+        if (i + 2 < bytes.size()) n |= bytes[i + 2];
+        for (std::size_t k = 0; k < 4; ++k) {
+            out += i + k <= bytes.size() ? kDigits[(n >> (18 - 6 * k)) & 63] : '=';
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const TIconImage& image) {
@@ -31,6 +46,11 @@ std::vector<std::uint8_t> EncodePng(const TIconImage& image) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+std::string PngDataUri(const TIconImage& image) {
+    const std::vector<std::uint8_t> png = EncodePng(image);
+    return png.empty() ? std::string() : "data:image/png;base64," + Base64(png);
 }
 
 }  // namespace tolmo

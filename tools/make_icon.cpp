@@ -17,21 +17,6 @@ namespace {
 
 using namespace tolmo;
 
-std::string Base64(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t n = std::uint32_t{bytes[i]} << 16;
-        if (i + 1 < bytes.size()) n |= std::uint32_t{bytes[i + 1]} << 8;
-        if (i + 2 < bytes.size()) n |= bytes[i + 2];
-        for (std::size_t k = 0; k < 4; ++k) {
-            out += i + k <= bytes.size() ? kDigits[(n >> (18 - 6 * k)) & 63] : '=';
-        }
-    }
-    return out;
-}
-
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     FILE* file = std::fopen(path.string().c_str(), "wb");
@@ -70,8 +55,8 @@ int main(int argc, char** argv) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
         "viewBox=\"0 0 256 256\">\n"
         "  <title>Tolmo</title>\n"
-        "  <image width=\"256\" height=\"256\" href=\"data:image/png;base64," +
-        Base64(EncodePng(Resize(frame, 256))) + "\"/>\n</svg>\n";
+        "  <image width=\"256\" height=\"256\" href=\"" +
+        PngDataUri(Resize(frame, 256)) + "\"/>\n</svg>\n";
     if (!WriteFile(folder / "scalable" / "apps" / (name + ".svg"), svg)) {
         std::fprintf(stderr, "cannot write the scalable icon\n");
         return 1;

@@ -1,0 +1,196 @@
+// The platform's page side: the form's block, its button and canvas, the error box, and the
+// waits that hand the page back to the browser. Elements are "tolmo-N" by the number the
+// C++ side gives them; the forms go into the page's element with the id "tolmo".
+
+mergeInto(LibraryManager.library, {
+  $TolmoDom: {
+    wake: null,  // ends the wait for an event
+    element: function (id) { return document.getElementById('tolmo-' + id); },
+    // A canvas's last frame is kept at its own size in a canvas of its own (its `frame`), and
+    // drawn over it at the device's pixel ratio: every frame pixel an exact block of device
+    // pixels where the ratio allows.
+    draw: function (canvas) {
+      var ratio = window.devicePixelRatio || 1;
+      var width = Math.round(canvas.clientWidth * ratio);
+      var height = Math.round(canvas.clientHeight * ratio);
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      var context = canvas.getContext('2d');
+      context.clearRect(0, 0, width, height);
+      var frame = canvas.frame;
+      if (!frame) return;  // the form's colour shows through
+      context.imageSmoothingEnabled = false;
+      context.drawImage(frame, 0, 0, width, height);
+    },
+    redrawAll: function () {
+      document.querySelectorAll('.tolmo-form canvas').forEach(TolmoDom.draw);
+    },
+  },
+
+  tolmo_dom_new_form__deps: ['$TolmoDom'],
+  tolmo_dom_new_form: function (id) {
+    var form = document.createElement('div');
+    form.id = 'tolmo-' + id;
+    form.className = 'tolmo-form';
+    form.hidden = true;
+    // A press on the form's block, away from its button, leaves the focus where it is.
+    form.addEventListener('mousedown', function (event) {
+      if (event.target === form || event.target.tagName === 'CANVAS') event.preventDefault();
+    });
+    document.getElementById('tolmo').appendChild(form);
+    // A new pixel ratio (zoom, another screen) redraws the pictures at it.
+    if (!TolmoDom.resizing) {
+      TolmoDom.resizing = true;
+      window.addEventListener('resize', TolmoDom.redrawAll);
+    }
+  },
+  tolmo_dom_new_button__deps: ['$TolmoDom'],
+  tolmo_dom_new_button: function (id, form) {
+    var button = document.createElement('button');
+    button.id = 'tolmo-' + id;
+    button.type = 'button';
+    TolmoDom.element(form).appendChild(button);
+  },
+  tolmo_dom_new_canvas__deps: ['$TolmoDom'],
+  tolmo_dom_new_canvas: function (id, form) {
+    var canvas = document.createElement('canvas');
+    canvas.id = 'tolmo-' + id;
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', 'The texture\'s relief, lit by a light spot that travels over it');
+    TolmoDom.element(form).appendChild(canvas);
+  },
+  tolmo_dom_remove__deps: ['$TolmoDom'],
+  tolmo_dom_remove: function (id) {
+    var element = TolmoDom.element(id);
+    if (element) element.remove();
+  },
+
+  tolmo_dom_set_title: function (title) { document.title = UTF8ToString(title); },
+  tolmo_dom_set_size__deps: ['$TolmoDom'],
+  tolmo_dom_set_size: function (id, width, height) {
+    var style = TolmoDom.element(id).style;
+    style.width = width + 'px';
+    style.height = height + 'px';
+  },
+  tolmo_dom_set_font__deps: ['$TolmoDom'],
+  tolmo_dom_set_font: function (id, name, points) {
+    TolmoDom.element(id).style.font = points + 'pt "' + UTF8ToString(name) + '", sans-serif';
+  },
+  tolmo_dom_show__deps: ['$TolmoDom'],
+  tolmo_dom_show: function (id) {
+    var form = TolmoDom.element(id);
+    form.hidden = false;
+    TolmoDom.redrawAll();
+    if (form.focusControl) form.focusControl.focus({focusVisible: true});
+  },
+  tolmo_dom_set_text__deps: ['$TolmoDom'],
+  tolmo_dom_set_text: function (id, text) { TolmoDom.element(id).textContent = UTF8ToString(text); },
+  tolmo_dom_set_bounds__deps: ['$TolmoDom'],
+  tolmo_dom_set_bounds: function (id, left, top, width, height) {
+    var element = TolmoDom.element(id);
+    var style = element.style;
+    style.left = left + 'px';
+    style.top = top + 'px';
+    style.width = width + 'px';
+    style.height = height + 'px';
+    if (element.tagName === 'CANVAS') TolmoDom.draw(element);
+  },
+  tolmo_dom_bounds__deps: ['$TolmoDom'],
+  tolmo_dom_bounds: function (id, bounds) {
+    var element = TolmoDom.element(id);
+    var values = [element.offsetLeft, element.offsetTop, element.offsetWidth, element.offsetHeight];
+    for (var i = 0; i < 4; ++i) HEAP32[(bounds >> 2) + i] = values[i];
+  },
+  tolmo_dom_focus__deps: ['$TolmoDom'],
+  // A control of a form not yet shown takes the focus when its form is shown.
+  tolmo_dom_focus: function (id) {
+    var control = TolmoDom.element(id);
+    control.closest('.tolmo-form').focusControl = control;
+    control.focus({focusVisible: true});
+  },
+  tolmo_dom_has_focus__deps: ['$TolmoDom'],
+  tolmo_dom_has_focus: function (id) { return document.activeElement === TolmoDom.element(id); },
+  tolmo_dom_set_down__deps: ['$TolmoDom'],
+  tolmo_dom_set_down: function (id, down) { TolmoDom.element(id).classList.toggle('down', !!down); },
+  tolmo_dom_key_target: function (onControl) {
+    var focused = document.activeElement;
+    HEAP32[onControl >> 2] = 0;
+    if (!focused || focused === document.body || focused === document.documentElement) return 0;
+    var form = focused.closest('.tolmo-form');
+    if (!form) return -1;
+    HEAP32[onControl >> 2] = focused === form ? 0 : 1;
+    return Number(form.id.substring('tolmo-'.length));
+  },
+
+  tolmo_dom_paint__deps: ['$TolmoDom'],
+  tolmo_dom_paint: function (id, rgba, width, height) {
+    var canvas = TolmoDom.element(id);
+    if (width === 0) {
+      canvas.frame = null;
+    } else {
+      var frame = canvas.frame;
+      if (!frame || frame.width !== width || frame.height !== height) {
+        frame = canvas.frame = document.createElement('canvas');
+        frame.width = width;
+        frame.height = height;
+      }
+      var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+      frame.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    }
+    TolmoDom.draw(canvas);
+  },
+
+  tolmo_dom_lower_case: function (text) {
+    var lower = UTF8ToString(text).toLowerCase();
+    var size = lengthBytesUTF8(lower) + 1;
+    var copy = _malloc(size);
+    stringToUTF8(lower, copy, size);
+    return copy;
+  },
+
+  tolmo_dom_wait_for_event__deps: ['$TolmoDom'],
+  tolmo_dom_wait_for_event: function () {
+    return Asyncify.handleSleep(function (wakeUp) { TolmoDom.wake = wakeUp; });
+  },
+  tolmo_dom_wake__deps: ['$TolmoDom'],
+  tolmo_dom_wake: function () {
+    var wake = TolmoDom.wake;
+    TolmoDom.wake = null;
+    // After the browser's handler that queued the event has returned.
+    if (wake) setTimeout(wake, 0);
+  },
+
+  // A modal box over the page: its title, the text, and OK, which has the focus. Enter and
+  // Space press OK, Escape closes the box too.
+  tolmo_dom_show_box: function (title, text) {
+    var heading = UTF8ToString(title);
+    var message = UTF8ToString(text);
+    return Asyncify.handleSleep(function (wakeUp) {
+      var box = document.createElement('dialog');
+      box.className = 'tolmo-box';
+      box.setAttribute('role', 'alertdialog');
+      var titleBar = document.createElement('h1');
+      titleBar.textContent = heading;
+      var body = document.createElement('p');
+      body.textContent = message;
+      var buttons = document.createElement('form');
+      buttons.method = 'dialog';
+      var ok = document.createElement('button');
+      ok.textContent = 'OK';
+      buttons.appendChild(ok);
+      box.append(titleBar, body, buttons);
+      box.setAttribute('aria-labelledby', titleBar.id = 'tolmo-box-title');
+      var focused = document.activeElement;
+      box.addEventListener('close', function () {
+        box.remove();
+        if (focused && focused.isConnected) focused.focus();
+        wakeUp();
+      });
+      document.body.appendChild(box);
+      box.showModal();
+      ok.focus();
+    });
+  },
+});

@@ -1,0 +1,301 @@
+// The page in headless Chromium, at one device pixel ratio:
+//   node browser_test.mjs SITE FIXTURES RATIO
+// SITE is the built page, FIXTURES what tolmo_web_fixtures wrote. The frames are read back
+// from the screen and held to the plain kernel's; the keys are real key events.
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {after, before, test} from 'node:test';
+
+import {launchBrowser, serve, waitFor} from './harness.mjs';
+import {decodePng} from './png.mjs';
+
+const [site, fixtures, ratioText] = process.argv.slice(2);
+const ratio = Number(ratioText);
+const kSide = 128;  // a frame's side, in its own pixels
+const kFrameBytes = kSide * kSide * 3;
+
+function readFrames(name) {
+  const bytes = readFileSync(`${fixtures}/${name}.frames`);
+  const frames = [];
+  for (let at = 0; at + kFrameBytes <= bytes.length; at += kFrameBytes) {
+    frames.push(bytes.subarray(at, at + kFrameBytes));
+  }
+  return frames;
+}
+const sampleFrames = readFrames('sample');
+
+let server, browser, page;
+const problems = [];  // what the page's console and its errors said
+
+before(async () => {
+  server = await serve(site);
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+async function openPage() {
+  if (page) await page.close();
+  page = await browser.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn') problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('requestfailed', (request) => problems.push(`${request.url()} failed`));
+  await page.setViewport({width: 600, height: 500, deviceScaleFactor: ratio});
+  await page.goto(server.url, {waitUntil: 'load'});
+  await waitFor('START', () => page.evaluate(() => document.activeElement?.textContent === 'START'));
+}
+
+// The picture area as the screen shows it, in device pixels.
+async function screenPicture() {
+  const clip = await page.evaluate(() => {
+    const r = document.querySelector('#tolmo canvas').getBoundingClientRect();
+    return {x: r.x, y: r.y, width: r.width, height: r.height};
+  });
+  return decodePng(Buffer.from(await page.screenshot({clip, type: 'png'})));
+}
+
+// Whether every device pixel of the screen's picture is the pixel of `frame` under its
+// centre: at a whole ratio N every frame pixel an exact 2N x 2N block.
+function shows(shot, frame) {
+  for (let y = 0; y < shot.height; ++y) {
+    const fy = Math.floor(((y + 0.5) * kSide) / shot.height);
+    for (let x = 0; x < shot.width; ++x) {
+      const fx = Math.floor(((x + 0.5) * kSide) / shot.width);
+      const s = (y * shot.width + x) * 3, f = (fy * kSide + fx) * 3;
+      if (shot.rgb[s] !== frame[f] || shot.rgb[s + 1] !== frame[f + 1] ||
+          shot.rgb[s + 2] !== frame[f + 2]) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The number of the frame the screen shows, from `from` on; -1 for none of them.
+async function shownFrame(frames = sampleFrames, from = 0) {
+  const shot = await screenPicture();
+  for (let k = from; k < frames.length; ++k) {
+    if (shows(shot, frames[k])) return k;
+  }
+  return -1;
+}
+
+// Waits for the screen to show a frame past `than` (of `frames`), and returns its number.
+// Until the first of them shows, the picture may still be what was there before; from then
+// on every picture must be one of them.
+async function laterFrame(than, frames = sampleFrames) {
+  let shown = -1, matched = false;
+  await waitFor(`a frame after ${than}`, async () => {
+    shown = await shownFrame(frames, 0);
+    if (shown !== -1) matched = true;
+    else assert.ok(!matched, 'the screen shows none of the expected frames');
+    return shown > than;
+  });
+  return shown;
+}
+
+// Waits for the picture to stand still, the same frame of `frames` over twelve frames' time,
+// and returns its number.
+async function stillFrame(frames = sampleFrames) {
+  let last = await shownFrame(frames);
+  const still = await waitFor('the picture to stand still', async () => {
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    const shown = await shownFrame(frames);
+    const same = shown !== -1 && shown === last;
+    last = shown;
+    return same && {frame: shown};
+  });
+  return still.frame;
+}
+
+async function startFocused() {
+  return page.evaluate(() => document.activeElement?.textContent === 'START' &&
+                             document.activeElement.matches(':focus-visible'));
+}
+
+async function press(keys) {
+  for (const key of keys) await page.keyboard.down(key);
+  for (const key of [...keys].reverse()) await page.keyboard.up(key);
+}
+
+async function chooseTexture(name) {
+  const chooser = await page.$('#texture-file');
+  await chooser.uploadFile(`${fixtures}/${name}`);
+  await waitFor(`${name} as the texture`, () => page.evaluate(
+      () => /is the texture now/.test(document.getElementById('texture-status').textContent)));
+  assert.ok(await startFocused(), 'START has the focus again');
+}
+
+async function errorBox() {
+  return waitFor('the error box', () => page.evaluate(() => {
+    const box = document.querySelector('dialog[open]');
+    return box && {title: box.querySelector('h1').textContent,
+                   text: box.querySelector('p').textContent,
+                   focused: document.activeElement?.textContent};
+  }));
+}
+
+test(`the form's layout and focus at ratio ${ratio}`, async () => {
+  await openPage();
+  const layout = await page.evaluate(() => {
+    const form = document.querySelector('.tolmo-form').getBoundingClientRect();
+    const of = (element) => {
+      const r = element.getBoundingClientRect();
+      return [r.x - form.x, r.y - form.y, r.width, r.height];
+    };
+    const canvas = document.querySelector('#tolmo canvas');
+    const button = document.querySelector('#tolmo button');
+    return {form: [form.width, form.height], canvas: of(canvas), button: of(button),
+            backing: [canvas.width, canvas.height], caption: button.textContent,
+            font: getComputedStyle(button).fontFamily, title: document.title};
+  });
+  assert.deepEqual(layout.form, [341, 258]);
+  assert.deepEqual(layout.canvas, [0, 0, 256, 256]);
+  assert.deepEqual(layout.button, [262, 8, 75, 25]);
+  const backing = Math.round(256 * ratio);
+  assert.deepEqual(layout.backing, [backing, backing]);
+  assert.equal(layout.caption, 'START');
+  assert.match(layout.font, /^"?Tahoma"?, sans-serif$/);
+  assert.equal(layout.title, 'Tolmo');
+  assert.ok(await startFocused(), 'START has the focus, with the focus cue');
+  // Before the first frame the picture area shows the form's colour.
+  const shot = await screenPicture();
+  const colour = await page.evaluate(() => {
+    const probe = document.createElement('canvas').getContext('2d');
+    probe.fillStyle = getComputedStyle(document.querySelector('.tolmo-form')).backgroundColor;
+    probe.fillRect(0, 0, 1, 1);
+    return [...probe.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+  });
+  for (let p = 0; p < shot.width * shot.height; p += 97) {
+    assert.deepEqual([...shot.rgb.subarray(p * 3, p * 3 + 3)], colour, `pixel ${p}`);
+  }
+});
+
+test('Enter animates the plain kernel\'s frames, and Escape stops them', async () => {
+  await openPage();
+  await press(['Enter']);
+  let shown = -1;
+  // Several frames in a row, each exactly as the plain kernel has it, in order.
+  for (let i = 0; i < 4; ++i) shown = await laterFrame(shown);
+  await press(['Escape']);
+  await stillFrame();
+  assert.ok(await startFocused());
+});
+
+test('the key table, with real key events', async (t) => {
+  await openPage();
+  const keeps = [['Tab'], ['ArrowLeft'], ['ArrowRight'], ['ArrowUp'], ['ArrowDown']];
+  for (const keys of keeps) {
+    await t.test(`${keys.join('+')} keeps it going`, async () => {
+      await press(['Enter']);
+      const before = await laterFrame(0);
+      await press(keys);
+      await laterFrame(before + 2);
+      assert.ok(await startFocused(), 'the focus stays on START');
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page has not scrolled');
+      await press(['Escape']);
+      await stillFrame();
+    });
+  }
+  // A modifier is a key of its own, pressed before the key it modifies: Shift+Tab and
+  // Ctrl+Left stop the animation with their Shift and Ctrl, and Tab and Left still neither
+  // move the focus nor scroll.
+  const stops = [['Escape'], ['KeyA'], ['Digit7'], ['F2'], ['Shift', 'Enter'], ['Shift', 'Tab'],
+                 ['Control', 'ArrowLeft']];
+  for (const keys of stops) {
+    await t.test(`${keys.join('+')} stops it`, async () => {
+      await press(['Enter']);
+      await laterFrame(1);
+      await press(keys);
+      await stillFrame();
+      assert.ok(await startFocused(), 'the focus stays on START');
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page has not scrolled');
+    });
+  }
+  await t.test('Enter starts it over', async () => {
+    await press(['Enter']);
+    const before = await laterFrame(8);
+    await press(['Enter']);
+    await waitFor('the first frames again', async () => {
+      const shown = await shownFrame();
+      return shown !== -1 && shown < before;
+    });
+    await press(['Escape']);
+  });
+  await t.test('Space runs START when let go, and not while held', async () => {
+    await press(['Enter']);
+    await laterFrame(8);
+    await press(['Escape']);
+    const still = await stillFrame();
+    await page.keyboard.down('Space');
+    await page.keyboard.down('Space');  // the keyboard's auto-repeat
+    assert.equal(await page.evaluate(() => document.querySelector('#tolmo button.down') !== null),
+                 true, 'START looks pressed');
+    assert.equal(await stillFrame(), still, 'nothing starts while Space is held');
+    await page.keyboard.up('Space');
+    await waitFor('the first frames again', async () => {
+      const shown = await shownFrame();
+      return shown !== -1 && shown < still;
+    });
+    await press(['Escape']);
+    await stillFrame();
+  });
+});
+
+test('START during an animation starts it over in place', async () => {
+  await openPage();
+  await page.click('#tolmo button');
+  const before = await laterFrame(8);
+  await page.click('#tolmo button');
+  await waitFor('the first frames again', async () => {
+    const shown = await shownFrame();
+    return shown !== -1 && shown < before;
+  });
+  await laterFrame(3);
+  await press(['Escape']);
+  await stillFrame();
+});
+
+test('a texture of one\'s own animates, and the broken ones give their texts', async (t) => {
+  await openPage();
+  await t.test('a chosen texture', async () => {
+    await chooseTexture('own.bmp');
+    await press(['Enter']);
+    await laterFrame(2, readFrames('own'));
+    await press(['Escape']);
+  });
+  await t.test('an empty file: the white ring', async () => {
+    await chooseTexture('empty.bmp');
+    await press(['Enter']);
+    await laterFrame(2, readFrames('empty'));
+    await press(['Escape']);
+  });
+  for (const [file, text] of [['broken.bmp', 'Bitmap image is not valid.'],
+                              ['cut.bmp', 'Stream read error.']]) {
+    await t.test(file, async () => {
+      await chooseTexture(file);
+      await press(['Enter']);
+      const box = await errorBox();
+      assert.deepEqual(box, {title: 'tolmo', text, focused: 'OK'});
+      await press(['Enter']);
+      await waitFor('the box to close',
+                    () => page.evaluate(() => document.querySelector('dialog') === null));
+      assert.ok(await startFocused(), 'the focus is back on START');
+    });
+  }
+  await t.test('Escape closes the box too', async () => {
+    await press(['Space']);
+    await errorBox();
+    await press(['Escape']);
+    await waitFor('the box to close',
+                  () => page.evaluate(() => document.querySelector('dialog') === null));
+  });
+});
+
+test('nothing went wrong in the page', () => {
+  assert.deepEqual(problems, []);
+});
