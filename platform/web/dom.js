@@ -17,12 +17,16 @@ mergeInto(LibraryManager.library, {
         canvas.width = width;
         canvas.height = height;
       }
-      var context = canvas.getContext('2d');
-      context.clearRect(0, 0, width, height);
+      // Opaque: a frame covers the whole canvas, and before the first the form's colour does.
+      var context = canvas.getContext('2d', {alpha: false});
       var frame = canvas.frame;
-      if (!frame) return;  // the form's colour shows through
-      context.imageSmoothingEnabled = false;
-      context.drawImage(frame, 0, 0, width, height);
+      if (frame) {
+        context.imageSmoothingEnabled = false;
+        context.drawImage(frame, 0, 0, width, height);
+      } else {
+        context.fillStyle = getComputedStyle(canvas.parentElement).backgroundColor;
+        context.fillRect(0, 0, width, height);
+      }
     },
     redrawAll: function () {
       document.querySelectorAll('.tolmo-form canvas').forEach(TolmoDom.draw);
