@@ -45,7 +45,8 @@ async function openPage() {
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('requestfailed', (request) => problems.push(`${request.url()} failed`));
   await page.setViewport({width: 600, height: 500, deviceScaleFactor: ratio});
-  await page.goto(server.url, {waitUntil: 'load'});
+  const response = await page.goto(server.url, {waitUntil: 'load'});
+  assert.equal(response.status(), 200, `the page at ${server.url}`);
   await waitFor('START', () => page.evaluate(() => document.activeElement?.textContent === 'START'));
 }
 
