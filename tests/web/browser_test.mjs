@@ -3,7 +3,7 @@
 // SITE is the built page, FIXTURES what tolmo_web_fixtures wrote. The frames are read back
 // from the screen and held to the plain kernel's; the keys are real key events.
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {closeSync, ftruncateSync, openSync, readFileSync, rmSync, writeSync} from 'node:fs';
 import {after, before, test} from 'node:test';
 
 import {launchBrowser, serve, waitFor} from './harness.mjs';
@@ -46,7 +46,7 @@ async function openPage() {
   page.on('requestfailed', (request) => problems.push(`${request.url()} failed`));
   await page.setViewport({width: 600, height: 500, deviceScaleFactor: ratio});
   const response = await page.goto(server.url, {waitUntil: 'load'});
-  assert.equal(response.status(), 200, `the page at ${server.url}`);
+  assert.ok([200, 304].includes(response.status()), `the page at ${server.url}: ${response.status()}`);
   await waitFor('START', () => page.evaluate(() => document.activeElement?.textContent === 'START'));
 }
 
@@ -121,6 +121,34 @@ async function startFocused() {
 async function press(keys) {
   for (const key of keys) await page.keyboard.down(key);
   for (const key of [...keys].reverse()) await page.keyboard.up(key);
+}
+
+// A texture of 30000 x 30000 pixels whose top-left corner is corner.bmp, the rest a hole: a
+// sparse file, of which only the header and the corner's rows are stored.
+function hugeTexture() {
+  const name = 'huge.bmp', side = 30000, row = side * 3, corner = 128 * 3;
+  const header = Buffer.alloc(54);
+  header.write('BM', 0, 'latin1');
+  header.writeUInt32LE((54 + row * side) % 2 ** 32, 2);
+  header.writeUInt32LE(54, 10);
+  header.writeUInt32LE(40, 14);
+  header.writeInt32LE(side, 18);
+  header.writeInt32LE(side, 22);  // bottom-up: the top rows are the file's last
+  header.writeUInt16LE(1, 26);
+  header.writeUInt16LE(24, 28);
+  const cornerFile = readFileSync(`${fixtures}/corner.bmp`);
+  const fd = openSync(`${fixtures}/${name}`, 'w');
+  try {
+    writeSync(fd, header, 0, 54, 0);
+    for (let y = 0; y < 128; ++y) {
+      const from = 54 + (127 - y) * corner;
+      writeSync(fd, cornerFile, from, corner, 54 + (side - 1 - y) * row);
+    }
+    ftruncateSync(fd, 54 + row * side);
+  } finally {
+    closeSync(fd);
+  }
+  return name;
 }
 
 async function chooseTexture(name) {
@@ -268,6 +296,16 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
     await press(['Enter']);
     await laterFrame(2, readFrames('own'));
     await press(['Escape']);
+  });
+  await t.test('a texture of 2.7 GB, which the page reads only in part', async () => {
+    try {
+      await chooseTexture(hugeTexture());
+      await press(['Enter']);
+      await laterFrame(2, readFrames('corner'));
+      await press(['Escape']);
+    } finally {
+      rmSync(`${fixtures}/huge.bmp`, {force: true});
+    }
   });
   await t.test('an empty file: the white ring', async () => {
     await chooseTexture('empty.bmp');

@@ -1,8 +1,9 @@
 // What the browser test offers the page and what it expects back, worked out by the plain
 // kernel: the first frames a START shows, 128 x 128 RGB each, back to back, for the sample
-// texture, a texture of the test's own and an empty file; and a broken and a cut texture.
+// texture, two textures of the test's own (the second the top-left corner of one the test
+// makes of 2.7 GB) and an empty file; and a broken and a cut texture.
 //   tolmo_web_fixtures SAMPLE FOLDER COUNT  ->  FOLDER/sample.frames, own.bmp, own.frames,
-//                                               empty.bmp, empty.frames, broken.bmp, cut.bmp
+//       corner.bmp, corner.frames, empty.bmp, empty.frames, broken.bmp, cut.bmp
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
         WriteBytes(folder + "/own.bmp",
                    bmp::Build(fixtures::Pattern(150, 100, fixtures::ManyColours(40)))) &&
         WriteFrames(folder + "/own.bmp", folder + "/own.frames", count) &&
+        WriteBytes(folder + "/corner.bmp",
+                   bmp::Build(fixtures::Pattern(128, 128, fixtures::ManyColours(23)))) &&
+        WriteFrames(folder + "/corner.bmp", folder + "/corner.frames", count) &&
         WriteBytes(folder + "/empty.bmp", {}) &&
         WriteFrames(folder + "/empty.bmp", folder + "/empty.frames", count) &&
         WriteBytes(folder + "/broken.bmp", {'B', 'M', 'n', 'o', 't', ' ', 'a', ' ', 'b', 'i',
