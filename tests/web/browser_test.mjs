@@ -245,9 +245,12 @@ test('the key table, with real key events', async (t) => {
       assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page has not scrolled');
     });
   }
+  // A restart is seen as an earlier frame than the one it interrupted: the animation runs to
+  // frame 30 first, so that the earlier frames last 1.5 s, long enough to be caught on a
+  // slow machine.
   await t.test('Enter starts it over', async () => {
     await press(['Enter']);
-    const before = await laterFrame(8);
+    const before = await laterFrame(30);
     await press(['Enter']);
     await waitFor('the first frames again', async () => {
       const shown = await shownFrame();
@@ -257,7 +260,7 @@ test('the key table, with real key events', async (t) => {
   });
   await t.test('Space runs START when let go, and not while held', async () => {
     await press(['Enter']);
-    await laterFrame(8);
+    await laterFrame(30);
     await press(['Escape']);
     const still = await stillFrame();
     await page.keyboard.down('Space');
@@ -278,7 +281,7 @@ test('the key table, with real key events', async (t) => {
 test('START during an animation starts it over in place', async () => {
   await openPage();
   await page.click('#tolmo button');
-  const before = await laterFrame(8);
+  const before = await laterFrame(30);
   await page.click('#tolmo button');
   await waitFor('the first frames again', async () => {
     const shown = await shownFrame();
