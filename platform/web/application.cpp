@@ -52,7 +52,13 @@ TWebApplication::TWebApplication() {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnKey);
 }
 
-void TWebApplication::Initialize(const std::string& title) { title_ = title; }
+TWebApplication::~TWebApplication() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+}
+
+// The page's title is the main form's caption; the boxes are given theirs.
+void TWebApplication::Initialize(const std::string&) {}
 
 std::unique_ptr<TFormNative> TWebApplication::NewForm(TForm& form) {
     return std::make_unique<TWebForm>(form, *this);
@@ -77,9 +83,9 @@ int TWebApplication::RunLoop() {
 }
 
 void TWebApplication::ProcessMessages() {
-    // Only what had come in when it was called; what its handlers cause waits for the next
-    // call.
-    for (std::size_t pending = events_.size(); pending > 0 && !events_.empty(); --pending) {
+    // What comes in while a handler waits (for the box, for a part of a file) is dispatched
+    // too.
+    while (!events_.empty()) {
         const TEvent event = events_.front();
         events_.pop_front();
         Dispatch(event);

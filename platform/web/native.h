@@ -27,6 +27,7 @@ class TWebImage;
 class TWebApplication final : public TApplicationNative {
   public:
     TWebApplication();
+    ~TWebApplication() override;
 
     std::string ProgramFile() const override { return {}; }  // argv[0], set by the page
     void Initialize(const std::string& title) override;
@@ -65,7 +66,6 @@ class TWebApplication final : public TApplicationNative {
     std::deque<TEvent> events_;
     std::vector<TWebImage*> toPaint_;
     std::vector<TWebForm*> forms_;
-    std::string title_;
     int lastElementId_ = 0;
     bool boxOpen_ = false;
 
