@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cstdio>
+
 namespace tolmo {
 namespace {
 
@@ -51,6 +53,14 @@ std::vector<std::uint8_t> EncodePng(const TIconImage& image) {
 std::string PngDataUri(const TIconImage& image) {
     const std::vector<std::uint8_t> png = EncodePng(image);
     return png.empty() ? std::string() : "data:image/png;base64," + Base64(png);
+}
+
+bool WriteIconFile(const std::filesystem::path& path, std::string_view bytes) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace tolmo

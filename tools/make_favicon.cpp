@@ -14,14 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string uri = tolmo::PngDataUri(tolmo::Resize(tolmo::DrawIcon(), 32));
-    std::FILE* file = std::fopen(argv[1], "wb");
-    if (uri.empty() || file == nullptr) {
-        std::fprintf(stderr, "cannot write the page's icon to %s\n", argv[1]);
-        if (file != nullptr) std::fclose(file);
-        return 1;
-    }
-    const bool written = std::fwrite(uri.data(), 1, uri.size(), file) == uri.size();
-    if (std::fclose(file) != 0 || !written) {
+    if (uri.empty() || !tolmo::WriteIconFile(argv[1], uri)) {
         std::fprintf(stderr, "cannot write the page's icon to %s\n", argv[1]);
         return 1;
     }

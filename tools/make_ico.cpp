@@ -102,13 +102,7 @@ int main(int argc, char** argv) {
         offset += static_cast<std::uint32_t>(entries[i].size());
     }
     for (const std::string& entry : entries) file += entry;
-    FILE* out = std::fopen(argv[1], "wb");
-    if (out == nullptr) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
-        return 1;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    if (std::fclose(out) != 0 || !written) {
+    if (!WriteIconFile(argv[1], file)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

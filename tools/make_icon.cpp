@@ -13,19 +13,7 @@
 #include "tools/icon_picture.h"
 #include "tools/icon_png.h"
 
-namespace {
-
 using namespace tolmo;
-
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -43,8 +31,8 @@ int main(int argc, char** argv) {
         }
         const std::vector<std::uint8_t> png = EncodePng(Resize(frame, side));
         const std::string size = std::to_string(side) + "x" + std::to_string(side);
-        if (png.empty() || !WriteFile(folder / size / "apps" / (name + ".png"),
-                                      std::string(png.begin(), png.end()))) {
+        if (png.empty() || !WriteIconFile(folder / size / "apps" / (name + ".png"),
+                                          std::string(png.begin(), png.end()))) {
             std::fprintf(stderr, "cannot write the %s icon\n", size.c_str());
             return 1;
         }
@@ -57,7 +45,7 @@ int main(int argc, char** argv) {
         "  <title>Tolmo</title>\n"
         "  <image width=\"256\" height=\"256\" href=\"" +
         PngDataUri(Resize(frame, 256)) + "\"/>\n</svg>\n";
-    if (!WriteFile(folder / "scalable" / "apps" / (name + ".svg"), svg)) {
+    if (!WriteIconFile(folder / "scalable" / "apps" / (name + ".svg"), svg)) {
         std::fprintf(stderr, "cannot write the scalable icon\n");
         return 1;
     }
