@@ -28,4 +28,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ \
 # Debian's wine launcher starts a 64-bit program through another process.
 find_program(TOLMO_WINE_LOADER NAMES ${TOLMO_WINE_LOADER_NAME} PATHS /usr/lib/wine
              NO_DEFAULT_PATH)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLMO_WINE_LOADER})
+# The test programs run through wine_run.sh, which starts again a program that Wine ended
+# before it ran.
+set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/wine_run.sh ${TOLMO_WINE_LOADER})
