@@ -265,8 +265,8 @@ test('the key table, with real key events', async (t) => {
     const still = await stillFrame();
     await page.keyboard.down('Space');
     await page.keyboard.down('Space');  // the keyboard's auto-repeat
-    assert.equal(await page.evaluate(() => document.querySelector('#tolmo button.down') !== null),
-                 true, 'START looks pressed');
+    await waitFor('START to look pressed',
+                  () => page.evaluate(() => document.querySelector('#tolmo button.down') !== null));
     assert.equal(await stillFrame(), still, 'nothing starts while Space is held');
     await page.keyboard.up('Space');
     await waitFor('the first frames again', async () => {
