@@ -48,7 +48,7 @@ void TWebForm::Show() {
 }
 
 void TWebForm::Close() {
-    // A page stays; closing the form hides its block and ends the event loop.
+    // A page stays; closing the form takes its block off the page and ends the event loop.
     if (!visible_ || !form_.CloseAllowed()) return;
     tolmo_dom_remove(id_);
     visible_ = false;

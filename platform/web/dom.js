@@ -5,6 +5,7 @@
 mergeInto(LibraryManager.library, {
   $TolmoDom: {
     wake: null,  // ends the wait for an event
+    resizing: false,  // whether a new pixel ratio redraws the pictures yet
     element: function (id) { return document.getElementById('tolmo-' + id); },
     // A canvas's last frame is kept at its own size in a canvas of its own (its `frame`), and
     // drawn over it at the device's pixel ratio: every frame pixel an exact block of device
