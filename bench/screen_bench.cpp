@@ -117,16 +117,46 @@ void BM_AnimateOnScreen(benchmark::State& state) {
     }
 }
 
+// The frames a START on the sample texture shows, one after another, as 128 x 128 images
+// converted the way the picture control converts them.
+class TShadedFrames {
+  public:
+    TShadedFrames() { PrepareStart(animation_, "t128_1.bmp"); }
+
+    const QImage& Next() {
+        ShadeFrame(FrameOf(animation_.WorkBitmap), animation_.Slopes, animation_.Light);
+        MoveLight(animation_.Light);
+        for (int y = 0; y < 128; ++y) {
+            const std::uint8_t* in = animation_.WorkBitmap.ScanLine(y);
+            auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = 0; x < 128; ++x, in += 3) out[x] = QtColour(ReadBgr(in));
+        }
+        return image_;
+    }
+
+  private:
+    TAnimation animation_;
+    QImage image_{128, 128, QImage::Format_RGB32};
+};
+
+std::vector<QImage> SampleFrames(int count) {
+    TShadedFrames shaded;
+    std::vector<QImage> frames;
+    for (int i = 0; i < count; ++i) frames.push_back(shaded.Next().copy());
+    return frames;
+}
+
 // A minimal Qt program's painting, to compare the program's with: a widget that shows a
-// 128 x 128 image scaled to 256 x 256, a new one every 50 ms. It paints all of itself, so
-// nothing beneath it needs painting first.
+// 128 x 128 image scaled to 256 x 256, a new one from `nextFrame` every 50 ms. It paints all
+// of itself, so nothing beneath it needs painting first.
 class TPlainPicture : public QWidget {
   public:
-    explicit TPlainPicture(std::vector<QImage> frames) : frames_(std::move(frames)) {
+    explicit TPlainPicture(std::function<const QImage&()> nextFrame)
+        : nextFrame_(std::move(nextFrame)), frame_(&nextFrame_()) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         resize(256, 256);
         connect(&timer_, &QTimer::timeout, this, [this] {
-            next_ = (next_ + 1) % frames_.size();
+            frame_ = &nextFrame_();
             update();
         });
         timer_.start(50);
@@ -135,33 +165,14 @@ class TPlainPicture : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawImage(rect(), frames_[next_]);
+        painter.drawImage(rect(), *frame_);
     }
 
   private:
-    std::vector<QImage> frames_;
-    std::size_t next_ = 0;
+    std::function<const QImage&()> nextFrame_;
+    const QImage* frame_;
     QTimer timer_;
 };
-
-// The first frames a START on the sample texture shows, as 128 x 128 images.
-std::vector<QImage> SampleFrames(int count) {
-    TAnimation animation;
-    PrepareStart(animation, "t128_1.bmp");
-    std::vector<QImage> frames;
-    for (int i = 0; i < count; ++i) {
-        ShadeFrame(FrameOf(animation.WorkBitmap), animation.Slopes, animation.Light);
-        MoveLight(animation.Light);
-        QImage frame(128, 128, QImage::Format_RGB32);
-        for (int y = 0; y < 128; ++y) {
-            for (int x = 0; x < 128; ++x) {
-                frame.setPixel(x, y, QtColour(animation.WorkBitmap.Pixel(x, y)));
-            }
-        }
-        frames.push_back(frame);
-    }
-    return frames;
-}
 
 struct TPaintCost {
     double cpuSeconds = 0;
@@ -205,14 +216,17 @@ TPaintCost MeasurePainting(QWidget* widget, int ms, const std::function<void()>&
 }
 
 // What painting costs the user: CPU per frame on screen for the program, and for a minimal
-// Qt widget showing the same frames at the same pace, in one run. They take turns for 8 rounds,
-// so that a change in the machine's load weighs on both alike; each figure is the median of
-// the rounds', and `ratio` the median of the rounds' program cost over the minimal widget's.
+// Qt widget showing the same frames at the same pace, in one run. With a second argument of 0
+// the widget shows frames worked out beforehand; with 1 it shades each one as it goes, as the
+// program does. They take turns for 8 rounds, so that a change in the machine's load weighs on
+// both alike; each figure is the median of the rounds', and `ratio` the median of the rounds'
+// program cost over the minimal widget's.
 void BM_PaintCostOnScreen(benchmark::State& state) {
     const TWorkingFolder folder("tolmo-paint");
     folder.CopySampleTexture();
     constexpr int kRounds = 8;
     const int measureMs = static_cast<int>(state.range(0)) / kRounds;
+    const bool minimalShades = state.range(1) != 0;
     const std::vector<QImage> frames = SampleFrames(1144);
     for (auto _ : state) {
         std::vector<double> programMs, minimalMs, ratios, programFps, minimalFps;
@@ -228,7 +242,11 @@ void BM_PaintCostOnScreen(benchmark::State& state) {
                 });
             QtWidgetOf(form).hide();
 
-            TPlainPicture plain(frames);
+            std::size_t shown = 0;
+            TShadedFrames shaded;
+            TPlainPicture plain([&]() -> const QImage& {
+                return minimalShades ? shaded.Next() : frames[shown++ % frames.size()];
+            });
             plain.show();
             QCoreApplication::processEvents();
             QEventLoop loop;
@@ -273,7 +291,13 @@ void BM_SetPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_SetPicture);
 
-BENCHMARK(BM_PaintCostOnScreen)->Arg(16000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PaintCostOnScreen)
+    ->ArgNames({"ms", "minimal_shades"})
+    ->Args({16000, 0})
+    ->Args({16000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_AnimateOnScreen)
     ->Arg(0)
