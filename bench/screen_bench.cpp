@@ -118,7 +118,7 @@ void BM_AnimateOnScreen(benchmark::State& state) {
 }
 
 // The frames a START on the sample texture shows, one after another, as 128 x 128 images
-// converted the way the picture control converts them.
+// converted by a picture control that is never shown.
 class TShadedFrames {
   public:
     TShadedFrames() { PrepareStart(animation_, "t128_1.bmp"); }
@@ -126,17 +126,13 @@ class TShadedFrames {
     const QImage& Next() {
         ShadeFrame(FrameOf(animation_.WorkBitmap), animation_.Slopes, animation_.Light);
         MoveLight(animation_.Light);
-        for (int y = 0; y < 128; ++y) {
-            const std::uint8_t* in = animation_.WorkBitmap.ScanLine(y);
-            auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            for (int x = 0; x < 128; ++x, in += 3) out[x] = QtColour(ReadBgr(in));
-        }
-        return image_;
+        converter_.SetPicture(animation_.WorkBitmap);
+        return converter_.Picture();
     }
 
   private:
     TAnimation animation_;
-    QImage image_{128, 128, QImage::Format_RGB32};
+    TQtImage converter_{nullptr};
 };
 
 std::vector<QImage> SampleFrames(int count) {
