@@ -3,8 +3,8 @@
 #include "platform/application.h"
 
 #include <cstdlib>
-#include <filesystem>
 
+#include "base/file_name.h"
 #include "platform/native.h"
 
 namespace tolmo {
@@ -51,11 +51,7 @@ void TApplication::HandleException(const std::exception& error) {
 void Sleep(unsigned milliseconds) { Application->Native().Pause(milliseconds); }
 
 std::string TitleFromProgramPath(std::string_view programPath) {
-    // The file's name as the system's paths have it: after the last '/', and on Windows after
-    // the last '\' too.
-    const std::u8string path(programPath.begin(), programPath.end());
-    const std::u8string file = std::filesystem::path(path).filename().u8string();
-    std::string_view name(reinterpret_cast<const char*>(file.data()), file.size());
+    std::string_view name = FileNameOf(programPath);
     name = name.substr(0, name.find('.'));  // the whole name when there is none
     if (name.empty()) return {};
     // The first character, whole, however many bytes it takes in UTF-8.

@@ -483,7 +483,20 @@ TEST_F(FormTest, TitleIsTheProgramNameCutAtItsFirstFullStop) {
     for (const auto& [path, title] :
          {std::pair{"/usr/bin/tolmo", "tolmo"}, std::pair{"/opt/TOLMO.EXE", "Tolmo"},
           std::pair{"Tolmo.Beta.exe", "Tolmo"}, std::pair{"MyApp", "Myapp"}, std::pair{"x", "x"},
-          std::pair{"/usr/bin/.hidden", ""}, std::pair{"", ""}}) {
+          std::pair{"/usr/bin/.hidden", ""}, std::pair{"", ""},
+          // A first character of two, three and four bytes stays whole.
+          std::pair{"/opt/\xC3\x96LMO.EXE", "\xC3\x96lmo"},
+          std::pair{"/opt/\xE2\x82\xACLMO.EXE", "\xE2\x82\xAClmo"},
+          std::pair{"/opt/\xF0\x9F\x94\xA6LMO", "\xF0\x9F\x94\xA6lmo"},
+#ifdef _WIN32
+          std::pair{"C:\\Program Files\\Tolmo\\TOLMO.EXE", "Tolmo"},
+          std::pair{"C:\\Tolmo.1/bin\\tolmo.exe", "tolmo"},
+          std::pair{"C:/Tolmo.1\\bin/TOLMO", "Tolmo"},
+#else
+          // A backslash is part of a file's name here.
+          std::pair{"/opt/Tolmo.1/TOLMO\\BETA", "Tolmo\\beta"},
+#endif
+      }) {
         EXPECT_EQ(TitleFromProgramPath(path), title) << path;
     }
 }
