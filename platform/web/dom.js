@@ -5,33 +5,7 @@
 mergeInto(LibraryManager.library, {
   $TolmoDom: {
     wake: null,  // ends the wait for an event
-    resizing: false,  // whether a new pixel ratio redraws the pictures yet
     element: function (id) { return document.getElementById('tolmo-' + id); },
-    // A canvas's last frame is kept at its own size in a canvas of its own (its `frame`), and
-    // drawn over it at the device's pixel ratio: every frame pixel an exact block of device
-    // pixels where the ratio allows.
-    draw: function (canvas) {
-      var ratio = window.devicePixelRatio || 1;
-      var width = Math.round(canvas.clientWidth * ratio);
-      var height = Math.round(canvas.clientHeight * ratio);
-      if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-      }
-      // Opaque: a frame covers the whole canvas, and before the first the form's colour does.
-      var context = canvas.getContext('2d', {alpha: false});
-      var frame = canvas.frame;
-      if (frame) {
-        context.imageSmoothingEnabled = false;
-        context.drawImage(frame, 0, 0, width, height);
-      } else {
-        context.fillStyle = getComputedStyle(canvas.parentElement).backgroundColor;
-        context.fillRect(0, 0, width, height);
-      }
-    },
-    redrawAll: function () {
-      document.querySelectorAll('.tolmo-form canvas').forEach(TolmoDom.draw);
-    },
   },
 
   tolmo_dom_new_form__deps: ['$TolmoDom'],
@@ -45,11 +19,6 @@ mergeInto(LibraryManager.library, {
       if (event.target === form || event.target.tagName === 'CANVAS') event.preventDefault();
     });
     document.getElementById('tolmo').appendChild(form);
-    // A new pixel ratio (zoom, another screen) redraws the pictures at it.
-    if (!TolmoDom.resizing) {
-      TolmoDom.resizing = true;
-      window.addEventListener('resize', TolmoDom.redrawAll);
-    }
   },
   tolmo_dom_new_button__deps: ['$TolmoDom'],
   tolmo_dom_new_button: function (id, form) {
@@ -87,7 +56,6 @@ mergeInto(LibraryManager.library, {
   tolmo_dom_show: function (id) {
     var form = TolmoDom.element(id);
     form.hidden = false;
-    TolmoDom.redrawAll();
     if (form.focusControl) form.focusControl.focus({focusVisible: true});
   },
   tolmo_dom_set_text__deps: ['$TolmoDom'],
@@ -100,7 +68,6 @@ mergeInto(LibraryManager.library, {
     style.top = top + 'px';
     style.width = width + 'px';
     style.height = height + 'px';
-    if (element.tagName === 'CANVAS') TolmoDom.draw(element);
   },
   tolmo_dom_bounds__deps: ['$TolmoDom'],
   tolmo_dom_bounds: function (id, bounds) {
@@ -129,22 +96,27 @@ mergeInto(LibraryManager.library, {
     return Number(form.id.substring('tolmo-'.length));
   },
 
+  // The canvas holds the frame at its own size, and the page's style stretches it over the
+  // picture's bounds without smoothing (image-rendering: pixelated): the browser scales it
+  // straight to the device's pixels, so at any pixel ratio each frame pixel is one rounding of
+  // the frame's grid, and a new ratio (zoom, another screen) needs nothing from here. Until the
+  // first frame the canvas has no context and is clear, so the form's colour shows; a picture
+  // taken away leaves the form's colour too.
   tolmo_dom_paint__deps: ['$TolmoDom'],
   tolmo_dom_paint: function (id, rgba, width, height) {
     var canvas = TolmoDom.element(id);
+    var context = canvas.getContext('2d', {alpha: false});
     if (width === 0) {
-      canvas.frame = null;
-    } else {
-      var frame = canvas.frame;
-      if (!frame || frame.width !== width || frame.height !== height) {
-        frame = canvas.frame = document.createElement('canvas');
-        frame.width = width;
-        frame.height = height;
-      }
-      var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-      frame.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+      context.fillStyle = getComputedStyle(canvas.parentElement).backgroundColor;
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      return;
     }
-    TolmoDom.draw(canvas);
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    context.putImageData(new ImageData(pixels, width, height), 0, 0);
   },
 
   tolmo_dom_lower_case: function (text) {

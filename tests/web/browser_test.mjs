@@ -60,20 +60,28 @@ async function screenPicture() {
 }
 
 // Whether every device pixel of the screen's picture is the pixel of `frame` under its
-// centre: at a whole ratio N every frame pixel an exact 2N x 2N block.
+// centre: at a whole ratio N every frame pixel an exact 2N x 2N block, and at a fractional
+// one each block one rounding of the frame's grid, so of two neighbouring widths at most. A
+// centre that falls on the line between two frame pixels (at ratio 1.25, every fifth) may take
+// either, but the same one throughout the picture.
 function shows(shot, frame) {
-  for (let y = 0; y < shot.height; ++y) {
-    const fy = Math.floor(((y + 0.5) * kSide) / shot.height);
-    for (let x = 0; x < shot.width; ++x) {
-      const fx = Math.floor(((x + 0.5) * kSide) / shot.width);
-      const s = (y * shot.width + x) * 3, f = (fy * kSide + fx) * 3;
-      if (shot.rgb[s] !== frame[f] || shot.rgb[s + 1] !== frame[f + 1] ||
-          shot.rgb[s + 2] !== frame[f + 2]) {
-        return false;
+  const side = shot.width;
+  const under = (x) => Math.floor(((x + 0.5) * kSide) / side);
+  const underOrBefore = (x) => Math.ceil(((x + 0.5) * kSide) / side) - 1;
+  return [under, underOrBefore].some((rounding) => {
+    const column = Array.from({length: side}, (_, x) => rounding(x));
+    for (let y = 0; y < shot.height; ++y) {
+      const row = column[y] * kSide;
+      for (let x = 0; x < side; ++x) {
+        const s = (y * side + x) * 3, f = (row + column[x]) * 3;
+        if (shot.rgb[s] !== frame[f] || shot.rgb[s + 1] !== frame[f + 1] ||
+            shot.rgb[s + 2] !== frame[f + 2]) {
+          return false;
+        }
       }
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 // The number of the frame the screen shows, from `from` on; -1 for none of them.
@@ -179,14 +187,12 @@ test(`the form's layout and focus at ratio ${ratio}`, async () => {
     const canvas = document.querySelector('#tolmo canvas');
     const button = document.querySelector('#tolmo button');
     return {form: [form.width, form.height], canvas: of(canvas), button: of(button),
-            backing: [canvas.width, canvas.height], caption: button.textContent,
+            caption: button.textContent,
             font: getComputedStyle(button).fontFamily, title: document.title};
   });
   assert.deepEqual(layout.form, [341, 258]);
   assert.deepEqual(layout.canvas, [0, 0, 256, 256]);
   assert.deepEqual(layout.button, [262, 8, 75, 25]);
-  const backing = Math.round(256 * ratio);
-  assert.deepEqual(layout.backing, [backing, backing]);
   assert.equal(layout.caption, 'START');
   assert.match(layout.font, /^"?Tahoma"?, sans-serif$/);
   assert.equal(layout.title, 'Tolmo');
@@ -210,6 +216,11 @@ test('Enter animates the plain kernel\'s frames, and Escape stops them', async (
   let shown = -1;
   // Several frames in a row, each exactly as the plain kernel has it, in order.
   for (let i = 0; i < 4; ++i) shown = await laterFrame(shown);
+  // The canvas holds the frame at its own size; the browser stretches it.
+  assert.deepEqual(await page.evaluate(() => {
+    const canvas = document.querySelector('#tolmo canvas');
+    return [canvas.width, canvas.height];
+  }), [kSide, kSide]);
   await press(['Escape']);
   await stillFrame();
   assert.ok(await startFocused());
