@@ -1,5 +1,7 @@
 #include "testing/plain_shading.h"
 
+#include <fstream>
+
 #include "bitmap/bitmap.h"
 
 namespace tolmo::fixtures {
@@ -18,7 +20,11 @@ void ShadeFramePlain(TFrame frame, int lightX, int lightY) {
     }
 }
 
-std::vector<TFrameBuffer> PlainFrames(const std::string& file, int count) {
+namespace {
+
+// Loads `file` as START would and builds the tables from it; returns the first frame before
+// shading: the texture's top-left 128 x 128 pixels, white where it is smaller.
+TFrameBuffer PrepareTexture(const std::string& file) {
     TBitmap texture;
     texture.LoadFromFile(file);
     SampleHeights(texture);
@@ -31,6 +37,13 @@ std::vector<TFrameBuffer> PlainFrames(const std::string& file, int count) {
             frame.SetPixel(x, y, inside ? texture.Pixel(x, y) : 0xFFFFFF);
         }
     }
+    return frame;
+}
+
+}  // namespace
+
+std::vector<TFrameBuffer> PlainFrames(const std::string& file, int count) {
+    TFrameBuffer frame = PrepareTexture(file);
     std::vector<TFrameBuffer> frames;
     TLightState light;
     for (int i = 0; i < count; ++i) {
@@ -39,6 +52,29 @@ std::vector<TFrameBuffer> PlainFrames(const std::string& file, int count) {
         MoveLight(light);
     }
     return frames;
+}
+
+void WritePeerRelief(const std::string& texture, const std::string& out) {
+    const TFrameBuffer frame = PrepareTexture(texture);
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) bytes.push_back(HeightMap[x][y]);
+    }
+    for (int a = 0; a < kMapSize; ++a) {
+        for (int b = 0; b < kMapSize; ++b) bytes.push_back(LightMap[a][b]);
+    }
+    for (int k = TOffsetTable::kFirst; k <= TOffsetTable::kLast; ++k) {
+        bytes.push_back(OffsetTable[k]);
+    }
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            const Colour pixel = frame.Pixel(x, y);
+            bytes.insert(bytes.end(), {RedOf(pixel), GreenOf(pixel), BlueOf(pixel)});
+        }
+    }
+    std::ofstream(out, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace tolmo::fixtures

@@ -1,9 +1,10 @@
 // What the browser test offers the page and what it expects back, worked out by the plain
 // kernel: the first frames a START shows, 128 x 128 RGB each, back to back, for the sample
 // texture, two textures of the test's own (the second the top-left corner of one the test
-// makes of 2.7 GB) and an empty file; and a broken and a cut texture.
+// makes of 2.7 GB) and an empty file; a broken and a cut texture; and what the benchmark's
+// same-work page lights for the sample texture.
 //   tolmo_web_fixtures SAMPLE FOLDER COUNT  ->  FOLDER/NAME.bmp and NAME.frames for sample,
-//       own, corner and empty; broken.bmp, cut.bmp
+//       own, corner and empty; broken.bmp, cut.bmp; peer.relief
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     try {
         const std::vector<std::uint8_t> sample = ReadBytes(argv[1]);
         WriteTextureAndFrames(folder, "sample", sample, count);
+        fixtures::WritePeerRelief(folder + "/sample.bmp", folder + "/peer.relief");
         WriteTextureAndFrames(folder, "own",
                               bmp::Build(fixtures::Pattern(150, 100, fixtures::ManyColours(40))),
                               count);

@@ -1,0 +1,365 @@
+// What Tolmo costs the user per frame on screen, against a plain program of the same toolkit
+// doing the same work (bench/peers/): each runs as a process of its own on an X server of the
+// benchmark's own, and what is counted is the CPU of every process the user pays for while it
+// animates (the program with all its threads and the X server; under Wine every process of the
+// prefix, wineserver among them) over the frames the X server was given to show. The programs
+// take turns, round after round, on the cores the benchmark was started on (taskset), so that a
+// change in the machine's load weighs on all alike; the result is the median of the rounds'
+// ratios, printed last as
+//   same-work WHERE R     Tolmo's CPU per frame over the peer's
+//   floor WHERE R         over that of the peer showing frames it shaded beforehand
+// WHERE is linux-x11 (the Qt program), and windows-x86_64 and windows-x86 where
+// TOLMO_WINDOWS_BENCH names the Windows builds, as "ARCHITECTURE:BUILD:WINE_LOADER ...".
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "testing/plain_shading.h"
+
+namespace tolmo {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using TCommand = std::vector<std::string>;
+
+// Waits for `condition`, at most a minute.
+bool Within(const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Starts `command` in `folder` with `environment` added, its output thrown away.
+pid_t Spawn(const TCommand& command, const fs::path& folder,
+            const std::vector<std::string>& environment) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An X server of the benchmark's own, found by no other program, and the frames shown on it:
+// the X server reports every drawing on its screen (the DAMAGE extension), and the drawings
+// of one frame come together, while frames are a 50 ms pause apart.
+class TScreen {
+  public:
+    TScreen() {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+        xvfb_ = fork();
+        if (xvfb_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            dup2(open("/dev/null", O_WRONLY), 2);  // what it says of the displays it tried
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[16] = {};
+        if (read(fds[0], number, sizeof number - 1) <= 0) throw std::runtime_error("no Xvfb");
+        close(fds[0]);
+        const std::string said(number);
+        display_ = ":";  // appended to, as GCC 12 warns wrongly of ":" + a string
+        display_ += said.substr(0, said.find('\n'));
+        counter_ = std::thread([this] { CountFrames(); });
+        Within([this] { return ready_.load(); });
+    }
+    ~TScreen() {
+        stop_ = true;
+        counter_.join();
+        kill(xvfb_, SIGTERM);
+        Wait(xvfb_);
+    }
+    TScreen(const TScreen&) = delete;
+    TScreen& operator=(const TScreen&) = delete;
+
+    const std::string& Display() const { return display_; }
+    pid_t Server() const { return xvfb_; }
+    long Frames() const { return frames_; }
+    bool Counting() const { return counting_; }
+
+  private:
+    void CountFrames() {
+        ::Display* x = XOpenDisplay(display_.c_str());
+        int events = 0, errors = 0;
+        if (x == nullptr || !XDamageQueryExtension(x, &events, &errors)) {
+            ready_ = true;
+            return;
+        }
+        const Damage damage = XDamageCreate(x, DefaultRootWindow(x), XDamageReportNonEmpty);
+        XSync(x, False);
+        counting_ = true;
+        ready_ = true;
+        Time last = 0;
+        pollfd connection{ConnectionNumber(x), POLLIN, 0};
+        while (!stop_) {
+            if (XPending(x) == 0) {
+                poll(&connection, 1, 20);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type != events + XDamageNotify) continue;
+            const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            XDamageSubtract(x, damage, None, None);
+            if (notify.timestamp > last + 20) ++frames_;
+            last = notify.timestamp;
+        }
+        XDamageDestroy(x, damage);
+        XCloseDisplay(x);
+    }
+
+    pid_t xvfb_ = -1;
+    std::string display_;
+    std::atomic<long> frames_{0};
+    std::atomic<bool> counting_{false};
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> stop_{false};
+    std::thread counter_;
+};
+
+// The processes whose environment holds `setting` ("WINEPREFIX=..."), besides `pid`.
+std::vector<pid_t> ProcessesWith(pid_t pid, const std::string& setting) {
+    std::vector<pid_t> found{pid};
+    if (setting.empty()) return found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+        std::ifstream environ(entry.path() / "environ");
+        const std::string all((std::istreambuf_iterator<char>(environ)), {});
+        if (all.find(setting + '\0') == std::string::npos) continue;
+        const pid_t other = static_cast<pid_t>(std::atol(entry.path().filename().c_str()));
+        if (other != pid && other > 0) found.push_back(other);
+    }
+    return found;
+}
+
+// One program as the benchmark runs it: its command, the name of its window, and whether
+// START must be pressed for it to animate.
+struct TProgram {
+    TCommand command;
+    std::string window;
+    bool pressStart = false;
+};
+
+// Where the programs run: the folder with the texture and the peers' relief, the screen, and
+// for Wine its prefix.
+class TBench {
+  public:
+    explicit TBench(const std::string& name)
+        : folder_(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+        fs::create_directories(folder_);
+        fs::copy_file(TOLMO_ASSETS_DIR "/t128_1.bmp", folder_ / "t128_1.bmp");
+        fixtures::WritePeerRelief((folder_ / "t128_1.bmp").string(),
+                                  (folder_ / "peer.relief").string());
+        // On X11, whatever platform the benchmark's own Qt was told to take.
+        environment_ = {"DISPLAY=" + screen_.Display(), "QT_QPA_PLATFORM=xcb"};
+    }
+    ~TBench() {
+        if (!prefix_.empty()) Run({"wineserver", "-k"});
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    TBench(const TBench&) = delete;
+    TBench& operator=(const TBench&) = delete;
+
+    // Programs run in a Wine prefix of the benchmark's own, booted first, with Tahoma, the
+    // form's font, as Windows has it (fonts-wine's): another font would scale the whole form.
+    void UseWine() {
+        const fs::path prefix = folder_ / "wine";
+        prefix_ = "WINEPREFIX=" + prefix.string();
+        environment_.push_back(prefix_);
+        environment_.push_back("WINEDEBUG=-all");
+        Run({"wineboot", "--init"});
+        Run({"wineserver", "-w"});
+        for (const auto& font : fs::directory_iterator("/usr/share/wine/fonts")) {
+            if (font.path().filename().string().rfind("tahoma", 0) == 0) {
+                fs::copy_file(font.path(),
+                              prefix / "drive_c/windows/Fonts" / font.path().filename(),
+                              fs::copy_options::overwrite_existing);
+            }
+        }
+    }
+    const fs::path& Folder() const { return folder_; }
+    bool Counting() const { return screen_.Counting(); }
+
+    // Milliseconds of CPU per frame shown while `program` animates, over `measure`, and its
+    // frames a second; 0 where it did not animate.
+    std::pair<double, double> CostPerFrame(const TProgram& program,
+                                           std::chrono::milliseconds measure) {
+        const pid_t pid = Spawn(program.command, folder_, environment_);
+        const std::string window = "xdotool search --onlyvisible --name '^" + program.window + "$'";
+        const bool shown = Within([&] { return Shell(window + " >/dev/null"); });
+        if (shown && program.pressStart) {
+            Within([&] {
+                return Shell("w=$(" + window +
+                             " | head -n 1) && xdotool windowfocus --sync $w "
+                             "key --window $w Return");
+            });
+        }
+        const long started = screen_.Frames();
+        const bool animating = shown && Within([&] { return screen_.Frames() > started + 5; });
+        double perFrame = 0, perSecond = 0;
+        if (animating) {
+            const std::vector<pid_t> processes = ProcessesWith(pid, prefix_);
+            auto cpu = [&] {
+                double total = CpuSeconds(screen_.Server());
+                for (const pid_t process : processes) total += CpuSeconds(process);
+                return total;
+            };
+            const double cpu0 = cpu();
+            const long frames0 = screen_.Frames();
+            const auto begin = Clock::now();
+            std::this_thread::sleep_for(measure);
+            const double cpu1 = cpu();
+            const long frames = screen_.Frames() - frames0;
+            const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+            if (frames > 0) {
+                perFrame = 1000 * (cpu1 - cpu0) / static_cast<double>(frames);
+                perSecond = static_cast<double>(frames) / seconds;
+            }
+        }
+        kill(pid, SIGTERM);
+        Wait(pid);
+        Within([&] { return !Shell(window + " >/dev/null"); });
+        return {perFrame, perSecond};
+    }
+
+  private:
+    bool Shell(const std::string& command) const {
+        const std::string line = "export DISPLAY=" + screen_.Display() + "; " + command;
+        return std::system(("{ " + line + "; } 2>/dev/null").c_str()) == 0;
+    }
+    void Run(const TCommand& command) { Wait(Spawn(command, folder_, environment_)); }
+
+    fs::path folder_;
+    TScreen screen_;
+    std::vector<std::string> environment_;
+    std::string prefix_;
+};
+
+// The lines printed after the benchmarks' table.
+std::vector<std::string>& Results() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Tolmo, its same-work peer and the peer showing precomputed frames take turns for 8 rounds.
+void BM_SameWork(benchmark::State& state, const std::string& where, const TProgram& tolmo,
+                 const TProgram& peer, bool wine) {
+    TBench bench("tolmo-same-work");
+    if (!bench.Counting()) {
+        state.SkipWithError("the X server reports no drawing (DAMAGE): no frames to count");
+        return;
+    }
+    if (wine) bench.UseWine();
+    TProgram floor = peer;
+    floor.command.push_back("--precomputed");
+    constexpr int kRounds = 8;
+    const std::chrono::milliseconds measure(6000);
+    for (auto _ : state) {
+        std::vector<double> ours, peers, floors, sameWork, overFloor, fps;
+        for (int round = 0; round < kRounds; ++round) {
+            const auto [t, tolmoFps] = bench.CostPerFrame(tolmo, measure);
+            const auto [p, peerFps] = bench.CostPerFrame(peer, measure);
+            const auto [f, floorFps] = bench.CostPerFrame(floor, measure);
+            if (t <= 0 || p <= 0 || f <= 0) {
+                state.SkipWithError("a program showed no frames, or its CPU was not found");
+                return;
+            }
+            ours.push_back(t);
+            peers.push_back(p);
+            floors.push_back(f);
+            sameWork.push_back(t / p);
+            overFloor.push_back(t / f);
+            fps.push_back(tolmoFps);
+        }
+        state.counters["tolmo_ms_per_frame"] = Median(ours);
+        state.counters["peer_ms_per_frame"] = Median(peers);
+        state.counters["floor_ms_per_frame"] = Median(floors);
+        state.counters["tolmo_fps"] = Median(fps);
+        char line[128];
+        std::snprintf(line, sizeof line, "same-work %s %.3f", where.c_str(), Median(sameWork));
+        Results().push_back(line);
+        std::snprintf(line, sizeof line, "floor %s %.3f", where.c_str(), Median(overFloor));
+        Results().push_back(line);
+    }
+}
+
+void Register(const std::string& where, const TProgram& tolmo, const TProgram& peer, bool wine) {
+    benchmark::RegisterBenchmark(
+        ("BM_SameWork/" + where).c_str(),
+        [=](benchmark::State& state) { BM_SameWork(state, where, tolmo, peer, wine); })
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
+}
+
+const bool registered = [] {
+    Register("linux-x11", {{TOLMO_PROGRAM}, "Tolmo", true}, {{TOLMO_QT_PEER}, "Peer", false},
+             false);
+    if (const char* builds = std::getenv("TOLMO_WINDOWS_BENCH")) {
+        std::istringstream list(builds);
+        std::string item;
+        while (list >> item) {
+            const std::size_t first = item.find(':'), second = item.find(':', first + 1);
+            if (second == std::string::npos) continue;
+            const std::string architecture = item.substr(0, first);
+            const fs::path build = item.substr(first + 1, second - first - 1);
+            const std::string loader = item.substr(second + 1);
+            Register("windows-" + architecture,
+                     {{loader, (build / "app" / "tolmo.exe").string()}, "Tolmo", true},
+                     {{loader, (build / "bench" / "peers" / "tolmo_win32_peer.exe").string()},
+                      "Peer",
+                      false},
+                     true);
+        }
+    }
+    return true;
+}();
+
+}  // namespace
+
+void PrintSameWorkResults() {
+    for (const std::string& line : Results()) std::printf("%s\n", line.c_str());
+}
+
+}  // namespace tolmo
