@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -480,24 +481,29 @@ INSTANTIATE_TEST_SUITE_P(IdleOrAnimating, ProgramEnd, ::testing::Bool(),
                          [](const auto& tested) { return tested.param ? "Animating" : "Idle"; });
 
 TEST_F(FormTest, TitleIsTheProgramNameCutAtItsFirstFullStop) {
-    for (const auto& [path, title] :
-         {std::pair{"/usr/bin/tolmo", "tolmo"}, std::pair{"/opt/TOLMO.EXE", "Tolmo"},
-          std::pair{"Tolmo.Beta.exe", "Tolmo"}, std::pair{"MyApp", "Myapp"}, std::pair{"x", "x"},
-          std::pair{"/usr/bin/.hidden", ""}, std::pair{"", ""},
-          // A first character of two, three and four bytes stays whole.
-          std::pair{"/opt/\xC3\x96LMO.EXE", "\xC3\x96lmo"},
-          std::pair{"/opt/\xE2\x82\xACLMO.EXE", "\xE2\x82\xAClmo"},
-          std::pair{"/opt/\xF0\x9F\x94\xA6LMO", "\xF0\x9F\x94\xA6lmo"},
+    using TCase = std::pair<const char*, const char*>;
+    const TCase cases[] = {{"/usr/bin/tolmo", "tolmo"},
+                           {"/opt/TOLMO.EXE", "Tolmo"},
+                           {"Tolmo.Beta.exe", "Tolmo"},
+                           {"MyApp", "Myapp"},
+                           {"x", "x"},
+                           {"/usr/bin/.hidden", ""},
+                           {"", ""},
+                           // A first character of two, three and four bytes stays whole.
+                           {"/opt/\xC3\x96LMO.EXE", "\xC3\x96lmo"},
+                           {"/opt/\xE2\x82\xACLMO.EXE", "\xE2\x82\xAClmo"},
+                           {"/opt/\xF0\x9F\x94\xA6LMO", "\xF0\x9F\x94\xA6lmo"}};
+    // A backslash separates folders on Windows, and is part of a file's name elsewhere.
 #ifdef _WIN32
-          std::pair{"C:\\Program Files\\Tolmo\\TOLMO.EXE", "Tolmo"},
-          std::pair{"C:\\Tolmo.1/bin\\tolmo.exe", "tolmo"},
-          std::pair{"C:/Tolmo.1\\bin/TOLMO", "Tolmo"},
+    const TCase systemCases[] = {{"C:\\Program Files\\Tolmo\\TOLMO.EXE", "Tolmo"},
+                                 {"C:\\Tolmo.1/bin\\tolmo.exe", "tolmo"},
+                                 {"C:/Tolmo.1\\bin/TOLMO", "Tolmo"}};
 #else
-          // A backslash is part of a file's name here.
-          std::pair{"/opt/Tolmo.1/TOLMO\\BETA", "Tolmo\\beta"},
+    const TCase systemCases[] = {{"/opt/Tolmo.1/TOLMO\\BETA", "Tolmo\\beta"}};
 #endif
-      }) {
-        EXPECT_EQ(TitleFromProgramPath(path), title) << path;
+    for (const auto& table : {std::span<const TCase>(cases), std::span<const TCase>(systemCases)}) {
+        for (const auto& [path, title] : table)
+            EXPECT_EQ(TitleFromProgramPath(path), title) << path;
     }
 }
 
