@@ -11,13 +11,12 @@
 // - how fast a chosen texture of 1 GiB that must be read whole is read, against a plain loop
 //   of Blob.slice().arrayBuffer() over the same file in the same browser.
 // It ends with the lines `same-work browser-RATIO R` and `floor browser-RATIO R`.
-import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readFileSync, rmSync,
-        writeSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
-import {launchBrowser, serve, waitFor} from './harness.mjs';
+import {launchBrowser, serve, waitFor, writeWholeTexture} from './harness.mjs';
 
 const [site, fixtures, peerPage, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText || 5);
@@ -143,27 +142,10 @@ console.log(`The page: ${raw} bytes, ${gzipped} gzipped`);
               `(slowest ${Math.max(...firstFrame).toFixed(0)} ms); medians of ten loads`);
 }
 
-// A run-length texture of 1 GiB whose rows are all end-of-line codes, the top-left ones last:
-// the reader must read all of it. A sparse file, of which the header and the end are stored.
+// A texture of 1 GiB that must be read whole.
 {
-  const file = join(folder, 'whole.bmp'), size = 2 ** 30, header = 14 + 40 + 256 * 4;
-  const rows = (size - header - 2) / 2;
-  const bytes = Buffer.alloc(header);
-  bytes.write('BM', 0, 'latin1');
-  bytes.writeUInt32LE(size, 2);
-  bytes.writeUInt32LE(header, 10);
-  bytes.writeUInt32LE(40, 14);
-  bytes.writeInt32LE(128, 18);
-  bytes.writeInt32LE(rows, 22);
-  bytes.writeUInt16LE(1, 26);
-  bytes.writeUInt16LE(8, 28);
-  bytes.writeUInt32LE(1, 30);  // RLE8
-  bytes.writeUInt32LE(size - header, 34);
-  const fd = openSync(file, 'w');
-  writeSync(fd, bytes, 0, header, 0);
-  writeSync(fd, Buffer.from([0, 1]), 0, 2, size - 2);  // the end of the picture
-  ftruncateSync(fd, size);
-  closeSync(fd);
+  const file = join(folder, 'whole.bmp'), size = 2 ** 30;
+  writeWholeTexture(file, size);
 
   const browser = await launchBrowser();
   const page = await openPage(browser, '', 1);

@@ -3,10 +3,10 @@
 // SITE is the built page, FIXTURES what tolmo_web_fixtures wrote. The frames are read back
 // from the screen and held to the plain kernel's; the keys are real key events.
 import assert from 'node:assert/strict';
-import {closeSync, ftruncateSync, openSync, readFileSync, rmSync, writeSync} from 'node:fs';
+import {closeSync, ftruncateSync, openSync, readFileSync, rmSync, truncateSync, writeSync} from 'node:fs';
 import {after, before, test} from 'node:test';
 
-import {launchBrowser, serve, waitFor} from './harness.mjs';
+import {launchBrowser, serve, waitFor, writeWholeTexture} from './harness.mjs';
 import {decodePng} from './png.mjs';
 
 const [site, fixtures, ratioText] = process.argv.slice(2);
@@ -319,6 +319,22 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       await press(['Escape']);
     } finally {
       rmSync(`${fixtures}/huge.bmp`, {force: true});
+    }
+  });
+  // The reader reads all of this one, a few seconds' work, and the file shrinks meanwhile.
+  await t.test('a texture that shrinks while it is read', async () => {
+    const name = 'whole.bmp';
+    try {
+      writeWholeTexture(`${fixtures}/${name}`, 2 ** 31);
+      await chooseTexture(name);
+      await press(['Enter']);
+      truncateSync(`${fixtures}/${name}`, 2 ** 20);
+      assert.deepEqual(await errorBox(), {title: 'tolmo', text: 'Stream read error.', focused: 'OK'});
+      await press(['Enter']);
+      await waitFor('the box to close',
+                    () => page.evaluate(() => document.querySelector('dialog') === null));
+    } finally {
+      rmSync(`${fixtures}/${name}`, {force: true});
     }
   });
   await t.test('an empty file: the white ring', async () => {

@@ -2,6 +2,7 @@
 // static server, as ./dev web serves it, and Debian's chromium, headless, driven by
 // puppeteer-core from the lockfile's node_modules (NODE_PATH).
 import {spawn} from 'node:child_process';
+import {closeSync, ftruncateSync, openSync, writeSync} from 'node:fs';
 import {createRequire} from 'node:module';
 
 const require = createRequire(import.meta.url);
@@ -41,5 +42,31 @@ export async function waitFor(what, condition, seconds = 30) {
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`gave up waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// Writes at `path` a run-length texture of `size` bytes whose rows are all end-of-line codes,
+// the top-left ones last, so that a reader must read all of it: a sparse file, of which only
+// the header and the end are stored.
+export function writeWholeTexture(path, size) {
+  const header = 14 + 40 + 256 * 4, rows = (size - header - 2) / 2;
+  const bytes = Buffer.alloc(header);
+  bytes.write('BM', 0, 'latin1');
+  bytes.writeUInt32LE(size % 2 ** 32, 2);
+  bytes.writeUInt32LE(header, 10);
+  bytes.writeUInt32LE(40, 14);
+  bytes.writeInt32LE(128, 18);
+  bytes.writeInt32LE(rows, 22);
+  bytes.writeUInt16LE(1, 26);
+  bytes.writeUInt16LE(8, 28);
+  bytes.writeUInt32LE(1, 30);  // RLE8
+  bytes.writeUInt32LE((size - header) % 2 ** 32, 34);
+  const fd = openSync(path, 'w');
+  try {
+    writeSync(fd, bytes, 0, header, 0);
+    writeSync(fd, Buffer.from([0, 1]), 0, 2, size - 2);  // the end of the picture
+    ftruncateSync(fd, size);
+  } finally {
+    closeSync(fd);
   }
 }
