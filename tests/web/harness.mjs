@@ -28,8 +28,9 @@ export async function launchBrowser() {
   return puppeteer.launch({
     executablePath: process.env.TOLMO_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    // As root (CI) Chromium runs only without its sandbox.
-    args: ['--no-sandbox', '--disable-gpu', '--font-render-hinting=none'],
+    // As root (CI) Chromium runs only without its sandbox; anyone else keeps it.
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+           '--font-render-hinting=none'],
   });
 }
 
