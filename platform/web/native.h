@@ -118,8 +118,9 @@ class TWebButton final : public TButtonNative {
     bool down_ = false;
 };
 
-// Keeps the last frame as RGBA pixels and draws it over the canvas, which is backed at the
-// device's pixel ratio, every pixel repeated and never smoothed.
+// Keeps the last frame as RGBA pixels and puts it into the canvas, which holds it at its own
+// size and which the page's style stretches over the picture, every pixel repeated and never
+// smoothed.
 class TWebImage final : public TImageNative {
   public:
     TWebImage(TWebForm& owner, TWebApplication& application);
