@@ -1,16 +1,22 @@
-// The page in headless Chromium, at one device pixel ratio:
-//   node browser_test.mjs SITE FIXTURES RATIO
-// SITE is the built page, FIXTURES what tolmo_web_fixtures wrote. The frames are read back
-// from the screen and held to the plain kernel's; the keys are real key events.
+// The page in one browser, at one device pixel ratio:
+//   node browser_test.mjs SITE FIXTURES BROWSER RATIO [folder]
+// SITE is the built page, FIXTURES what tolmo_web_fixtures wrote, BROWSER chromium, firefox
+// or webkit (at ratio 1). The frames are read back from the screen and held to the plain
+// kernel's; the keys are real key events. The page is served from 127.0.0.1, or with `folder`
+// opened straight from its folder (a file: address), where also a page without WebAssembly is
+// shown to say so.
 import assert from 'node:assert/strict';
-import {closeSync, ftruncateSync, openSync, readFileSync, rmSync, truncateSync, writeSync} from 'node:fs';
+import {closeSync, cpSync, ftruncateSync, openSync, readFileSync, rmSync, truncateSync, writeSync} from
+    'node:fs';
 import {after, before, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 
 import {launchBrowser, serve, waitFor, writeWholeTexture} from './harness.mjs';
 import {decodePng} from './png.mjs';
 
-const [site, fixtures, ratioText] = process.argv.slice(2);
+const [site, fixtures, browserName, ratioText, from] = process.argv.slice(2);
 const ratio = Number(ratioText);
+const fromFolder = from === 'folder';
 const kSide = 128;  // a frame's side, in its own pixels
 const kFrameBytes = kSide * kSide * 3;
 
@@ -27,9 +33,15 @@ const sampleFrames = readFrames('sample');
 let server, browser, page;
 const problems = [];  // what the page's console and its errors said
 
+let address;
 before(async () => {
-  server = await serve(site);
-  browser = await launchBrowser();
+  if (fromFolder) {
+    address = pathToFileURL(`${site}/index.html`).href;
+  } else {
+    server = await serve(site);
+    address = server.url;
+  }
+  browser = await launchBrowser(browserName);
 });
 after(async () => {
   await browser?.close();
@@ -45,17 +57,24 @@ async function openPage() {
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('requestfailed', (request) => problems.push(`${request.url()} failed`));
   await page.setViewport({width: 600, height: 500, deviceScaleFactor: ratio});
-  const response = await page.goto(server.url, {waitUntil: 'load'});
-  assert.ok([200, 304].includes(response.status()), `the page at ${server.url}: ${response.status()}`);
+  const response = await page.goto(address, {waitUntil: 'load'});
+  if (response) {
+    assert.ok([200, 304].includes(response.status()), `the page at ${address}: ${response.status()}`);
+  }
+  assert.ok(await page.evaluate(() => !document.getElementById('tolmo-ready').hidden ||
+                                      document.querySelector('#tolmo button') === null),
+            'the page says how to use START only once there is one');
   await waitFor('START', () => page.evaluate(() => document.activeElement?.textContent === 'START'));
 }
 
-// The picture area as the screen shows it, in device pixels.
+// The picture area as the screen shows it, in device pixels. Puppeteer's browsers shoot just
+// that; WebDriver shoots the whole viewport, which its page cuts (webkit.mjs).
 async function screenPicture() {
   const clip = await page.evaluate(() => {
     const r = document.querySelector('#tolmo canvas').getBoundingClientRect();
     return {x: r.x, y: r.y, width: r.width, height: r.height};
   });
+  if (page.clippedPicture) return page.clippedPicture(clip);
   return decodePng(Buffer.from(await page.screenshot({clip, type: 'png'})));
 }
 
@@ -197,17 +216,23 @@ test(`the form's layout and focus at ratio ${ratio}`, async () => {
   assert.match(layout.font, /^"?Tahoma"?, sans-serif$/);
   assert.equal(layout.title, 'Tolmo');
   assert.ok(await startFocused(), 'START has the focus, with the focus cue');
-  // Before the first frame the picture area shows the form's colour.
-  const shot = await screenPicture();
+  // Before the first frame the picture area shows the form's colour, once the browser has
+  // painted the page (a new WebKit window may show white a moment first).
   const colour = await page.evaluate(() => {
     const probe = document.createElement('canvas').getContext('2d');
     probe.fillStyle = getComputedStyle(document.querySelector('.tolmo-form')).backgroundColor;
     probe.fillRect(0, 0, 1, 1);
     return [...probe.getImageData(0, 0, 1, 1).data.slice(0, 3)];
   });
-  for (let p = 0; p < shot.width * shot.height; p += 97) {
-    assert.deepEqual([...shot.rgb.subarray(p * 3, p * 3 + 3)], colour, `pixel ${p}`);
-  }
+  let wrong;
+  await waitFor('the form\'s colour in the picture area', async () => {
+    const shot = await screenPicture();
+    for (let p = 0; p < shot.width * shot.height; p += 97) {
+      const pixel = [...shot.rgb.subarray(p * 3, p * 3 + 3)];
+      if (pixel.join() !== colour.join()) return !(wrong = `pixel ${p}: ${pixel}, not ${colour}`);
+    }
+    return true;
+  }, 10).catch((error) => assert.fail(`${error.message}; ${wrong}`));
 });
 
 test('Enter animates the plain kernel\'s frames, and Escape stops them', async () => {
@@ -274,12 +299,13 @@ test('the key table, with real key events', async (t) => {
     await laterFrame(30);
     await press(['Escape']);
     const still = await stillFrame();
-    await page.keyboard.down('Space');
-    await page.keyboard.down('Space');  // the keyboard's auto-repeat
+    // Space by the one name that every driver knows.
+    await page.keyboard.down(' ');
+    await page.keyboard.down(' ');  // the keyboard's auto-repeat
     await waitFor('START to look pressed',
                   () => page.evaluate(() => document.querySelector('#tolmo button.down') !== null));
     assert.equal(await stillFrame(), still, 'nothing starts while Space is held');
-    await page.keyboard.up('Space');
+    await page.keyboard.up(' ');
     await waitFor('the first frames again', async () => {
       const shown = await shownFrame();
       return shown !== -1 && shown < still;
@@ -321,22 +347,33 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       rmSync(`${fixtures}/huge.bmp`, {force: true});
     }
   });
-  // The reader reads all of this one, a few seconds' work, and the file shrinks meanwhile.
-  await t.test('a texture that shrinks while it is read', async () => {
-    const name = 'whole.bmp';
-    try {
-      writeWholeTexture(`${fixtures}/${name}`, 2 ** 31);
-      await chooseTexture(name);
-      await press(['Enter']);
-      truncateSync(`${fixtures}/${name}`, 2 ** 20);
-      assert.deepEqual(await errorBox(), {title: 'tolmo', text: 'Stream read error.', focused: 'OK'});
-      await press(['Enter']);
-      await waitFor('the box to close',
-                    () => page.evaluate(() => document.querySelector('dialog') === null));
-    } finally {
-      rmSync(`${fixtures}/${name}`, {force: true});
-    }
-  });
+  // A chosen file that shrinks is read neither as it is now nor as it was: "Stream read
+  // error.". One shrinks after it was chosen; the other while START reads it, a few seconds'
+  // work, as the reader must read all of it. WebKit may go on handing the page the file as it
+  // was chosen (a small one always, a large one once it has begun to read it), which the page
+  // cannot tell from a file that never changed.
+  const shrinking = [['after it was chosen', (path) => cpSync(`${fixtures}/own.bmp`, path), true],
+                     ['while it is read', (path) => writeWholeTexture(path, 2 ** 31), false]];
+  const skip = browserName === 'webkit' && 'WebKit may hand on the file as it was chosen';
+  for (const [when, write, beforeStart] of shrinking) {
+    await t.test(`a texture that shrinks ${when}`, {skip}, async () => {
+      const name = 'shrinking.bmp', path = `${fixtures}/${name}`;
+      try {
+        write(path);
+        await chooseTexture(name);
+        if (beforeStart) truncateSync(path, 1000);
+        await press(['Enter']);
+        if (!beforeStart) truncateSync(path, 2 ** 20);
+        assert.deepEqual(await errorBox(),
+                         {title: 'tolmo', text: 'Stream read error.', focused: 'OK'});
+        await press(['Enter']);
+        await waitFor('the box to close',
+                      () => page.evaluate(() => document.querySelector('dialog') === null));
+      } finally {
+        rmSync(path, {force: true});
+      }
+    });
+  }
   await t.test('an empty file: the white ring', async () => {
     await chooseTexture('empty.bmp');
     await press(['Enter']);
@@ -357,7 +394,7 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
     });
   }
   await t.test('Escape closes the box too', async () => {
-    await press(['Space']);
+    await press([' ']);
     await errorBox();
     await press(['Escape']);
     await waitFor('the box to close',
@@ -365,6 +402,30 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
   });
 });
 
-test('nothing went wrong in the page', () => {
+// Without WebAssembly (here taken from the page before it loads) there is no picture and no
+// START, and the page says so where the picture would be, and nothing of START. WebDriver
+// has no way to run a script before the page's own.
+const withoutWebAssembly = (!fromFolder && 'tried on the page opened from its folder') ||
+                          (browserName === 'webkit' && 'WebDriver runs no script before the page');
+test('a browser without WebAssembly is told so', {skip: withoutWebAssembly}, async () => {
+  const bare = await browser.newPage();
+  try {
+    await bare.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await bare.goto(address, {waitUntil: 'load'});
+    const said = await waitFor('the page to say so', () => bare.evaluate(() => {
+      const text = document.querySelector('#tolmo .tolmo-absent');
+      return text && {text: text.textContent, start: document.querySelector('#tolmo button'),
+                      ready: !document.getElementById('tolmo-ready').hidden};
+    }));
+    assert.match(said.text, /WebAssembly, which this browser does not run/);
+    assert.deepEqual([said.start, said.ready], [null, false]);
+  } finally {
+    await bare.close();
+  }
+});
+
+// WebDriver hands on nothing of the console.
+test('nothing went wrong in the page', {skip: browserName === 'webkit' && 'WebDriver has no console'},
+     () => {
   assert.deepEqual(problems, []);
 });

@@ -1,9 +1,12 @@
 // What the browser test and the benchmark share: the site served from 127.0.0.1 by Python's
-// static server, as ./dev web serves it, and Debian's chromium, headless, driven by
-// puppeteer-core from the lockfile's node_modules (NODE_PATH).
+// static server, as ./dev web serves it, and the browsers: Debian's chromium and firefox-esr,
+// headless, driven by puppeteer-core from the lockfile's node_modules (NODE_PATH), and WebKit
+// (webkit.mjs).
 import {spawn} from 'node:child_process';
 import {closeSync, ftruncateSync, openSync, writeSync} from 'node:fs';
 import {createRequire} from 'node:module';
+
+import {launchWebKit} from './webkit.mjs';
 
 const require = createRequire(import.meta.url);
 const puppeteer = require('puppeteer-core');
@@ -24,7 +27,13 @@ export function serve(folder) {
   });
 }
 
-export async function launchBrowser() {
+// Chromium or Firefox, headless, under puppeteer; WebKit under its own WebDriver.
+export async function launchBrowser(name = 'chromium') {
+  if (name === 'webkit') return launchWebKit();
+  if (name === 'firefox') {
+    return puppeteer.launch({browser: 'firefox', headless: true,
+                             executablePath: process.env.TOLMO_FIREFOX || '/usr/bin/firefox-esr'});
+  }
   return puppeteer.launch({
     executablePath: process.env.TOLMO_CHROMIUM || '/usr/bin/chromium',
     headless: true,

@@ -1,0 +1,180 @@
+// WebKit for the browser test: Debian's MiniBrowser (webkit2gtk-driver) on an Xvfb of its own,
+// driven by WebKitWebDriver over plain W3C WebDriver HTTP. What the test asks of a page is
+// given here under puppeteer's names, as far as the test uses them.
+import {spawn} from 'node:child_process';
+import {existsSync, readdirSync} from 'node:fs';
+import {createServer} from 'node:net';
+
+import {decodePng} from './png.mjs';
+
+// The WebDriver key values of the keys the test presses, by puppeteer's names.
+const kKeys = {
+  Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
+  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+  F2: '\uE032', KeyA: 'a', Digit7: '7', ' ': ' ',
+};
+const kElement = 'element-6066-11e4-a52e-4f735466cecf';
+
+function miniBrowser() {
+  const found = readdirSync('/usr/lib')
+                    .map((folder) => `/usr/lib/${folder}/webkit2gtk-4.1/MiniBrowser`)
+                    .find((path) => existsSync(path));
+  if (!found) throw new Error('no MiniBrowser under /usr/lib/*/webkit2gtk-4.1 (webkit2gtk-driver)');
+  return found;
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const {port} = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Starts a process and resolves once `ready(output so far)` is true.
+function started(command, args, options, ready, what) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(command, args, options);
+    let said = '';
+    const listen = (chunk) => {
+      said += chunk;
+      if (ready(said)) resolve({child, said});
+    };
+    for (const stream of child.stdio) stream?.on('data', listen);
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`${what} ended (${code}): ${said}`)));
+  });
+}
+
+// An X server of its own: Xvfb picks a free display and writes its number to the pipe.
+async function xServer() {
+  const {child, said} = await started(
+      'Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
+      {stdio: ['ignore', 'ignore', 'pipe', 'pipe']}, (text) => /^\d+\n/m.test(text), 'Xvfb');
+  return {display: `:${/^(\d+)\n/m.exec(said)[1]}`, stop: () => child.kill()};
+}
+
+class WebDriverPage {
+  constructor(address, session) {
+    this.address = address;
+    this.session = session;
+    this.keyboard = {
+      down: (key) => this.keys('keyDown', key),
+      up: (key) => this.keys('keyUp', key),
+    };
+  }
+
+  async call(method, path, body) {
+    const response = await fetch(`${this.address}/session/${this.session}${path}`, {
+      method,
+      headers: {'Content-Type': 'application/json'},
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const {value} = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+    return value;
+  }
+
+  async keys(type, key) {
+    const value = kKeys[key];
+    if (value === undefined) throw new Error(`a key the WebKit driver is not given: ${key}`);
+    await this.call('POST', '/actions',
+                    {actions: [{type: 'key', id: 'keyboard', actions: [{type, value}]}]});
+  }
+
+  async element(selector) {
+    const found = await this.call('POST', '/element', {using: 'css selector', value: selector});
+    return found[kElement];
+  }
+
+  setViewport({width, height, deviceScaleFactor}) {
+    if (deviceScaleFactor !== 1) throw new Error('the WebKit driver shows the page at ratio 1 only');
+    return this.call('POST', '/window/rect', {width, height});
+  }
+
+  // WebDriver hands on nothing of the page's console.
+  on() {}
+
+  async goto(url) {
+    await this.call('POST', '/url', {url});
+    return null;
+  }
+
+  // Runs `fn` in the page with `args`, awaiting what it returns.
+  evaluate(fn, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve((${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
+          .then(done, (error) => done({tolmoError: String(error)}));`;
+    return this.call('POST', '/execute/async', {script, args}).then((value) => {
+      if (value?.tolmoError) throw new Error(value.tolmoError);
+      return value;
+    });
+  }
+
+  // What the screen shows of `clip` (in CSS pixels, which are device pixels here):
+  // {width, height, rgb}.
+  async clippedPicture({x, y, width, height}) {
+    const shot = decodePng(Buffer.from(await this.call('GET', '/screenshot'), 'base64'));
+    const rgb = Buffer.alloc(width * height * 3);
+    for (let row = 0; row < height; ++row) {
+      const from = ((y + row) * shot.width + x) * 3;
+      shot.rgb.copy(rgb, row * width * 3, from, from + width * 3);
+    }
+    return {width, height, rgb};
+  }
+
+  async click(selector) {
+    await this.call('POST', `/element/${await this.element(selector)}/click`, {});
+  }
+
+  async $(selector) {
+    const id = await this.element(selector);
+    return {uploadFile: (path) => this.call('POST', `/element/${id}/value`, {text: path})};
+  }
+
+  close() {
+    return this.call('DELETE', '');
+  }
+}
+
+// A WebDriver session of MiniBrowser's own on each newPage(), so that each starts afresh.
+export async function launchWebKit() {
+  const x = await xServer();
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`],
+                       {stdio: 'ignore', env: {...process.env, DISPLAY: x.display}});
+  const address = `http://127.0.0.1:${port}`;
+  const binary = miniBrowser();
+  let stopped = false;
+  return {
+    async newPage() {
+      const deadline = Date.now() + 30000;
+      for (;;) {
+        try {
+          const response = await fetch(`${address}/session`, {
+            method: 'POST',
+            headers: {'Content-Type': 'application/json'},
+            body: JSON.stringify({capabilities: {alwaysMatch: {
+              'webkitgtk:browserOptions': {binary, args: ['--automation']},
+            }}}),
+          });
+          const {value} = await response.json();
+          if (!response.ok) throw new Error(`${value.error}: ${value.message}`);
+          return new WebDriverPage(address, value.sessionId);
+        } catch (error) {
+          // The driver takes a moment to listen.
+          if (Date.now() > deadline || stopped) throw error;
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+      }
+    },
+    async close() {
+      stopped = true;
+      driver.kill();
+      x.stop();
+    },
+  };
+}
