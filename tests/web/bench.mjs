@@ -1,17 +1,21 @@
-// What the page costs, in headless Chromium:
+// What the page costs, in headless Chromium and Firefox:
 //   node bench.mjs SITE FIXTURES PEER_PAGE [SECONDS]
-// - the CPU per frame shown of every process of the browser while the page animates, at
-//   device pixel ratios 1, 1.25, 1.5 and 2, against the same-work page (PEER_PAGE, which
-//   shades the same frames with a plain JavaScript kernel every 50 ms) and against that page
-//   showing frames it shaded beforehand, a floor; each in a browser of its own, in
-//   interleaved rounds (TOLMO_BENCH_ROUNDS, 5), as the median of the rounds' ratios;
+// - the CPU per frame shown of every process of the browser while the page animates, in
+//   Chromium at device pixel ratios 1, 1.25, 1.5 and 2 and in Firefox at 1 and 2, against the
+//   same-work page (PEER_PAGE, which shades the same frames with a plain JavaScript kernel
+//   every 50 ms) and against that page showing frames it shaded beforehand, a floor; each in
+//   a browser of its own, in interleaved rounds (TOLMO_BENCH_ROUNDS, 5), as the median of the
+//   rounds' ratios;
 // - the page's bytes, raw and gzipped;
+// and in Chromium:
 // - the time from the start of the navigation to START being ready, and from a real click on
 //   START to the first frame, the medians of ten loads;
 // - how fast a chosen texture of 1 GiB that must be read whole is read, against a plain loop
 //   of Blob.slice().arrayBuffer() over the same file in the same browser.
-// It ends with the lines `same-work browser-RATIO R` and `floor browser-RATIO R`.
-import {cpSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+// It ends with the lines `same-work browser-RATIO R` and `floor browser-RATIO R` for Chromium,
+// and `same-work firefox-RATIO R` and `floor firefox-RATIO R`.
+import {execFileSync} from 'node:child_process';
+import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
@@ -21,7 +25,9 @@ import {launchBrowser, serve, waitFor, writeWholeTexture} from './harness.mjs';
 const [site, fixtures, peerPage, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText || 5);
 const rounds = Number(process.env.TOLMO_BENCH_ROUNDS || 5);
-const ratios = [1, 1.25, 1.5, 2];
+// Each browser, the name its lines go by, and the ratios it is measured at.
+const browsers = [{name: 'chromium', line: 'browser', ratios: [1, 1.25, 1.5, 2]},
+                  {name: 'firefox', line: 'firefox', ratios: [1, 2]}];
 
 // The site and the peer page side by side, served from one folder.
 const folder = mkdtempSync(join(tmpdir(), 'tolmo-bench-'));
@@ -50,11 +56,28 @@ function countFrames() {
   document.addEventListener('click', (event) => { window.clickedAt = event.timeStamp; }, true);
 }
 
-async function cpuSeconds(browser) {
-  const session = await browser.target().createCDPSession();
-  const {processInfo} = await session.send('SystemInfo.getProcessInfo');
-  await session.detach();
-  return processInfo.reduce((sum, process) => sum + process.cpuTime, 0);
+// The CPU time, in seconds, of the browser's process and all its descendants, as /proc has it:
+// in clock ticks, which count the threads that have ended too.
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
+function cpuSeconds(browser) {
+  const parents = new Map(), ticks = new Map();
+  for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${pid}/stat`, 'latin1');
+    } catch {
+      continue;  // a process that has just ended
+    }
+    // The fields after the command's name, which may hold spaces and parentheses.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parents.set(pid, fields[1]);
+    ticks.set(pid, Number(fields[11]) + Number(fields[12]));  // utime + stime
+  }
+  const root = String(browser.process().pid);
+  const inTree = (pid) => pid === root || (parents.has(pid) && inTree(parents.get(pid)));
+  let sum = 0;
+  for (const [pid, count] of ticks) if (inTree(pid)) sum += count;
+  return sum / ticksPerSecond;
 }
 
 async function openPage(browser, path, ratio) {
@@ -69,8 +92,8 @@ const startReady = (page) => waitFor('START', () => page.evaluate(
     () => document.activeElement?.textContent === 'START' && performance.now()), 60);
 
 // Milliseconds of CPU per frame shown, over `seconds` of animation of `path` at `ratio`.
-async function cpuPerFrame(path, ratio, pressStart) {
-  const browser = await launchBrowser();
+async function cpuPerFrame(browserName, path, ratio, pressStart) {
+  const browser = await launchBrowser(browserName);
   try {
     const page = await openPage(browser, path, ratio);
     if (pressStart) {
@@ -78,10 +101,10 @@ async function cpuPerFrame(path, ratio, pressStart) {
       await page.keyboard.press('Enter');
     }
     await waitFor('the first frames', () => page.evaluate(() => window.framesPut > 5));
-    const cpuBefore = await cpuSeconds(browser);
+    const cpuBefore = cpuSeconds(browser);
     const framesBefore = await page.evaluate(() => window.framesPut);
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const cpuAfter = await cpuSeconds(browser);
+    const cpuAfter = cpuSeconds(browser);
     const frames = (await page.evaluate(() => window.framesPut)) - framesBefore;
     return ((cpuAfter - cpuBefore) * 1000) / frames;
   } finally {
@@ -90,29 +113,31 @@ async function cpuPerFrame(path, ratio, pressStart) {
 }
 
 const results = [];
-const costs = new Map(ratios.map((ratio) => [ratio, {tolmo: [], sameWork: [], floor: []}]));
+const costs = browsers.flatMap(({name, line, ratios}) => ratios.map(
+    (ratio) => ({name, line, ratio, tolmo: [], peer: [], sameWork: [], floor: []})));
 for (let round = 0; round < rounds; ++round) {
-  for (const ratio of ratios) {
-    const tolmo = await cpuPerFrame('', ratio, true);
-    const peer = await cpuPerFrame('peer.html', ratio, false);
-    const floor = await cpuPerFrame('peer.html?precomputed', ratio, false);
-    const cost = costs.get(ratio);
+  for (const cost of costs) {
+    const tolmo = await cpuPerFrame(cost.name, '', cost.ratio, true);
+    const peer = await cpuPerFrame(cost.name, 'peer.html', cost.ratio, false);
+    const floor = await cpuPerFrame(cost.name, 'peer.html?precomputed', cost.ratio, false);
     cost.tolmo.push(tolmo);
+    cost.peer.push(peer);
     cost.sameWork.push(tolmo / peer);
     cost.floor.push(tolmo / floor);
   }
 }
-for (const [ratio, cost] of costs) {
-  console.log(`ratio ${ratio}: Tolmo ${median(cost.tolmo).toFixed(3)} ms of CPU a frame; ` +
+for (const cost of costs) {
+  console.log(`${cost.name} at ratio ${cost.ratio}: Tolmo ${median(cost.tolmo).toFixed(3)} ms ` +
+              `of CPU a frame, the same-work page ${median(cost.peer).toFixed(3)} ms; Tolmo ` +
               `over the same-work page ${cost.sameWork.map((r) => r.toFixed(2)).join(', ')}; ` +
               `over the floor ${cost.floor.map((r) => r.toFixed(2)).join(', ')}`);
-  results.push(`same-work browser-${ratio} ${median(cost.sameWork).toFixed(3)}`,
-               `floor browser-${ratio} ${median(cost.floor).toFixed(3)}`);
+  results.push(`same-work ${cost.line}-${cost.ratio} ${median(cost.sameWork).toFixed(3)}`,
+               `floor ${cost.line}-${cost.ratio} ${median(cost.floor).toFixed(3)}`);
 }
 
 // What a visitor downloads: the page's files as they are, and gzipped as a server sends them.
 let raw = 0, gzipped = 0;
-for (const file of ['index.html', 'tolmo.js', 'tolmo.wasm']) {
+for (const file of readdirSync(site)) {
   const bytes = readFileSync(join(site, file));
   raw += bytes.length;
   gzipped += gzipSync(bytes, {level: 9}).length;
