@@ -352,6 +352,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"V3_BitFields", Layout(56, 16, bmp::kBitFields, {0xF800, 0x07E0, 0x001F}),
                   kCorners},
         RoundTrip{"V4_8bit", Layout(108, 8), ManyColours(200)},
+        RoundTrip{"V4_BitFields_16bit_565",
+                  Layout(108, 16, bmp::kBitFields, {0xF800, 0x07E0, 0x001F}), kCorners},
+        RoundTrip{"V4_BitFields_32bit_Reordered",
+                  Layout(108, 32, bmp::kBitFields, {0xFF00, 0xFF000000, 0xFF0000}),
+                  ManyColours(300)},
         RoundTrip{"V5_24bit", Layout(124, 24), ManyColours(99)},
         RoundTrip{"V5_Rle8", Layout(124, 8, bmp::kRle8), ManyColours(9)},
         RoundTrip{"TopDown_24bit", Layout(40, 24, bmp::kRgb, {}, true), ManyColours(300)},
@@ -360,6 +365,24 @@ INSTANTIATE_TEST_SUITE_P(
                   Layout(124, 32, bmp::kBitFields, {0xFF0000, 0xFF00, 0xFF}, true),
                   ManyColours(300)}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// An info header whose compression is ALPHABITFIELDS (6) is followed by four masks, red,
+// green, blue and alpha, and the pixels come after all four, where the data offset says or,
+// where it is 0, right after the masks.
+TEST(DecodeBmp, AlphaBitFieldsHaveFourMasksBeforeThePixels) {
+    const TPicture picture = Pattern(5, 3, ManyColours(20));
+    std::vector<std::uint8_t> bytes =
+        bmp::Build(picture, Layout(40, 32, bmp::kBitFields, {0xFF00, 0xFF000000, 0xFF0000}));
+    const std::array<std::uint8_t, 4> alphaMask = {0xFF, 0, 0, 0};
+    const std::size_t masksEnd = 14 + 40 + 12;
+    bytes.insert(bytes.begin() + masksEnd, alphaMask.begin(), alphaMask.end());
+    bmp::PutU32(bytes, bmp::kCompressionAt, 6);
+    bmp::PutU32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    for (const std::uint32_t dataOffset : {std::uint32_t{masksEnd + 4}, std::uint32_t{0}}) {
+        bmp::PutU32(bytes, bmp::kOffBitsAt, dataOffset);
+        EXPECT_EQ(Decode(bytes).pixels, TopLeft(picture)) << "data offset " << dataOffset;
+    }
+}
 
 // A 1 x 1 16- or 32-bit bitfields image whose single pixel holds `raw`.
 std::vector<std::uint8_t> OnePixel(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t raw) {

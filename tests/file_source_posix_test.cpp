@@ -266,22 +266,23 @@ TEST(FileSource, NoticesARewriteWithinTheSameSecond) {
            << " s";
 }
 
-// A file of no stated size is read up to 64 MiB and no further. A regular file read the same
-// way stands in for one of /proc; its bytes are a hole, read quickly.
-TEST(FileSource, AFileOfNoStatedSizeIsReadUpToItsBoundExactly) {
+// A file of no stated size is read up to 64 MiB and no further: one of exactly 64 MiB is read
+// whole, one a byte longer is refused. A regular file read the same way stands in for one of
+// /proc; its bytes are a hole, read quickly.
+TEST(FileSource, AFileOfNoStatedSizeIsReadUpTo64MiBExactly) {
+    constexpr std::uint64_t k64MiB = std::uint64_t{64} * 1024 * 1024;
     TTempDir dir;
     const std::string file = dir.File("long.bmp");
     bmp::WriteFile(file, {'B', 'M'});
-    for (const std::uint64_t size : {std::uint64_t{TUnsizedFileSource::kMostBytes},
-                                     std::uint64_t{TUnsizedFileSource::kMostBytes} + 1}) {
+    for (const std::uint64_t size : {k64MiB, k64MiB + 1}) {
         std::filesystem::resize_file(file, size);
         try {
             const TUnsizedFileSource source{TOpenFile(file)};
-            EXPECT_EQ(source.Size(), TUnsizedFileSource::kMostBytes) << size;
-            EXPECT_EQ(size, TUnsizedFileSource::kMostBytes) << "read beyond the bound";
+            EXPECT_EQ(source.Size(), k64MiB) << size;
+            EXPECT_EQ(size, k64MiB) << "read beyond 64 MiB";
         } catch (const EPlatformError& error) {
             EXPECT_STREQ(error.what(), kStreamReadError);
-            EXPECT_GT(size, TUnsizedFileSource::kMostBytes) << "refused at the bound";
+            EXPECT_GT(size, k64MiB) << "refused at 64 MiB";
         }
     }
 }
