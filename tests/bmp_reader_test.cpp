@@ -568,6 +568,26 @@ TEST(DecodeBmp, AHoleAtTheChunkBoundaryIsReadAsItsZeros) {
     }
 }
 
+// End-of-line codes, from none to nine, before the top row: the reader takes the zeros eight
+// bytes at a time, and wherever in an eight-byte word they end, the run that follows them is
+// read as the run it is, not taken for zeros.
+TEST(DecodeBmp, EndOfLineCodesEndWhereTheirZerosEnd) {
+    std::vector<std::uint8_t> head =
+        bmp::Build(Pattern(128, 1, {0x123456, 0x654321}), Layout(40, 8, bmp::kRle8));
+    head.resize(DataOffset(head));
+    for (int lines = 0; lines <= 9; ++lines) {
+        std::vector<std::uint8_t> bytes = head;
+        bmp::PutU32(bytes, bmp::kHeightAt, static_cast<std::uint32_t>(lines + 1));
+        bytes.insert(bytes.end(), static_cast<std::size_t>(2 * lines), 0);
+        for (const std::uint8_t b : {127, 1, 1, 0, 0, 1})
+            bytes.push_back(b);  // the top row, the end
+        std::vector<Colour> expected(static_cast<std::size_t>(128 * (lines + 1)), 0);
+        std::fill_n(expected.begin(), 127, 0x654321u);
+        expected[127] = 0x123456;
+        EXPECT_EQ(Decode(bytes).pixels, expected) << lines << " end-of-line codes";
+    }
+}
+
 #ifndef _WIN32  // holes are found with SEEK_DATA, which Windows does not have
 // A run-length file 2^31 - 1 rows high whose 4 GiB of pixel data are nothing but end-of-line
 // codes, held as a hole that takes no disk space: the reader must skip the hole rather than
@@ -699,18 +719,30 @@ TEST(DecodeBmp, IslandsBetweenHolesAreReadAsStoredNotAsClaimed) {
     EXPECT_LT(source.BytesRead(), 2 * stored + 65536) << "of " << stored << " stored";
 }
 
-// A hole that runs to the end of the file, holding fewer rows than the header claims: the
-// file ends before its rows, as it does with the zeros written out.
-TEST(DecodeBmp, AHoleToTheEndWithTooFewRowsIsAReadErrorAsItsZerosWouldBe) {
-    fixtures::TTempDir dir;
-    const std::uint64_t zeroBytes = 256 * 1024;
-    const auto files = RunLengthWithZeros(
-        dir, bmp::Build(Pattern(128, 1, {0x123456, 0x654321}), Layout(40, 8, bmp::kRle8)), false,
-        zeroBytes, zeroBytes / 2 + 1000);
-    if (!HasHole(files.sparse)) GTEST_SKIP() << "this file system keeps no holes";
-    EXPECT_EQ(DecodedFile(files.dense),
-              (std::variant<std::vector<Colour>, std::string>(std::string(kStreamReadError))));
-    EXPECT_EQ(DecodedFile(files.sparse), DecodedFile(files.dense));
+// A hole that runs to the end of the file, of end-of-line codes: with fewer rows than the
+// header claims, the file ends before its rows, as it does with the zeros written out; and
+// a hole of odd length, whose last zero is half a code, ends as its zeros would, at once.
+TEST(DecodeBmp, AHoleToTheEndDecodesAsItsZerosWould) {
+    struct Case {
+        std::uint64_t zeroBytes;
+        std::uint32_t height;
+    };
+    constexpr std::uint64_t kPairs = 128 * 1024;
+    for (const Case c : {Case{2 * kPairs, kPairs + 1000}, Case{2 * kPairs + 1, kPairs + 1000},
+                         Case{2 * kPairs + 1, kPairs}, Case{2 * kPairs + 1, kPairs / 2}}) {
+        fixtures::TTempDir dir;
+        const auto files = RunLengthWithZeros(
+            dir, bmp::Build(Pattern(128, 1, {0x123456, 0x654321}), Layout(40, 8, bmp::kRle8)),
+            false, c.zeroBytes, c.height);
+        if (!HasHole(files.sparse)) GTEST_SKIP() << "this file system keeps no holes";
+        const auto dense = DecodedFile(files.dense);
+        if (c.height > kPairs) {
+            EXPECT_EQ(
+                dense,
+                (std::variant<std::vector<Colour>, std::string>(std::string(kStreamReadError))));
+        }
+        EXPECT_EQ(DecodedFile(files.sparse), dense) << c.zeroBytes << " bytes, " << c.height;
+    }
 }
 #endif
 
