@@ -133,7 +133,11 @@ class BmpSuite : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!std::filesystem::exists(kSuite / "MANIFEST.tsv")) {
-            GTEST_SKIP() << "no BMP Suite at " << kSuite;
+            GTEST_SKIP() << "no BMP Suite at " << kSuite
+                         << ": the public BMP conformance suite (BMP Suite 2.8, "
+                            "https://entropymine.com/jason/bmpsuite/), its files in g/, q/ and "
+                            "b/ and its reference PNGs in ref/, listed in MANIFEST.tsv; put it "
+                            "there, or name its folder in TOLMO_BMPSUITE_DIR";
         }
 #ifndef TOLMO_HAVE_PNG
         if (std::getenv("TOLMO_BMPSUITE_REFS") == nullptr) {
