@@ -9,13 +9,23 @@ set -euo pipefail
 
 record() { echo "$1/share/tolmo/installed-files.txt"; }
 
+# cmake --install BUILD, leaving the list it writes into the build its owner's, so that an
+# install run as root (with sudo) leaves nothing there that the owner's next install cannot
+# write.
+install_build() {
+    local build=$1
+    shift
+    cmake --install "$build" "$@"
+    chown --reference="$build" "$build"/install_manifest*.txt
+}
+
 case "${1:-}" in
     install)
         build=$2 prefix=$(realpath -m "$3")
         # The folders this install will make: those of a staged install that are not there yet.
         stage=$(mktemp -d)
         trap 'rm -rf "$stage"' EXIT
-        DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >/dev/null
+        DESTDIR="$stage" install_build "$build" --prefix "$prefix" >/dev/null
         made=()
         while IFS= read -r -d '' folder; do
             [ -d "${folder#"$stage"}" ] || made+=("${folder#"$stage"}")
@@ -26,7 +36,7 @@ case "${1:-}" in
             made+=("$above")
             above=$(dirname "$above")
         done
-        cmake --install "$build" --prefix "$prefix"
+        install_build "$build" --prefix "$prefix"
         {
             for folder in "${made[@]}"; do echo "d $folder"; done
             # CMake's list ends without a newline.
