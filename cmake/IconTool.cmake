@@ -23,7 +23,8 @@ function(tolmo_icon_tool var name)
                             BUILD_ALWAYS ON
                             BUILD_BYPRODUCTS ${host_tools}/tools/tolmo_make_ico
                                              ${host_tools}/tools/tolmo_make_favicon
-                            INSTALL_COMMAND "")
+                            # Nothing to install: the tools are used where they are built.
+                            INSTALL_COMMAND ${CMAKE_COMMAND} -E true)
     endif()
     set(${var} ${host_tools}/tools/${name} PARENT_SCOPE)
     set(${var}_TARGET tolmo_host_tools PARENT_SCOPE)
