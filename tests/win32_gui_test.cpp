@@ -578,6 +578,30 @@ TEST_F(Win32Window, KeyMessagesTranslateAsTheyWereSent) {
         EXPECT_EQ(stroke.Down, c.expected.Down) << c.name;
         EXPECT_EQ(stroke.Repeat, c.expected.Repeat) << c.name;
     }
+    // A modifier pressed and let go an odd number of times is toggled (the low bit of its
+    // state), not held: the arrow after it is a plain arrow.
+    for (const WORD modifier : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+        BYTE state[256] = {};
+        state[modifier] = 0x01;
+        SetKeyboardState(state);
+        const TKeyStroke stroke = KeyStrokeOf(KeyMessage(WM_KEYDOWN, VK_LEFT, kPressed));
+        EXPECT_EQ(stroke.Shift, TShiftState{}) << "modifier " << modifier << ", toggled";
+    }
+}
+
+// A key the form takes goes no further: Space through the event loop presses START and
+// clicks it once as the form lets it go, and never reaches the button itself, which would
+// press itself (taking the mouse, as a button held down does) and could click again.
+TEST_F(Win32Window, AKeyTheFormTookIsNotDispatchedToTheControl) {
+    const HWND button = Win32WindowOf(*Form1->Button1).Handle();
+    PostMessageW(button, WM_KEYDOWN, VK_SPACE, kPressed);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Form1->Button1->Down());
+    EXPECT_NE(GetCapture(), button) << "the button took Space as its own press";
+    PostMessageW(button, WM_KEYUP, VK_SPACE, kLetGo);
+    Application->ProcessMessages();
+    EXPECT_EQ(clicks_, 1);
+    ReleaseCapture();
 }
 
 // Through the form's dispatch: Space held presses START and clicks it once as it is let go;
