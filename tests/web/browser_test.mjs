@@ -126,6 +126,17 @@ async function laterFrame(than, frames = sampleFrames) {
   return shown;
 }
 
+// Waits for the animation to start over: a frame earlier than `than` (of the sample's), which
+// the picture showed before; returns its number.
+async function firstFramesAgain(than) {
+  let shown = -1;
+  await waitFor('the first frames again', async () => {
+    shown = await shownFrame();
+    return shown !== -1 && shown < than;
+  });
+  return shown;
+}
+
 // Waits for the picture to stand still, the same frame of `frames` over twelve frames' time,
 // and returns its number.
 async function stillFrame(frames = sampleFrames) {
@@ -143,6 +154,12 @@ async function stillFrame(frames = sampleFrames) {
 async function startFocused() {
   return page.evaluate(() => document.activeElement?.textContent === 'START' &&
                              document.activeElement.matches(':focus-visible'));
+}
+
+// Moves the focus to the element, with the focus cue, as a key would.
+async function focus(selector) {
+  await page.evaluate((selector) => document.querySelector(selector).focus({focusVisible: true}),
+                      selector);
 }
 
 async function press(keys) {
@@ -193,6 +210,27 @@ async function errorBox() {
                    text: box.querySelector('p').textContent,
                    focused: document.activeElement?.textContent};
   }));
+}
+
+// From now on the page notes when it puts each frame into the canvas (window.framesPut).
+async function noteFrames() {
+  await page.evaluate(() => {
+    window.framesPut = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.framesPut.push(performance.now());
+      return put.apply(this, args);
+    };
+  });
+}
+
+// That no box opens over twelve frames' time, as long as "it has stopped" takes.
+async function noBoxOpens() {
+  for (let look = 0; look < 6; ++look) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.equal(await page.evaluate(() => document.querySelector('dialog') === null), true,
+                 'a box opened');
+  }
 }
 
 test(`the form's layout and focus at ratio ${ratio}`, async () => {
@@ -288,10 +326,7 @@ test('the key table, with real key events', async (t) => {
     await press(['Enter']);
     const before = await laterFrame(30);
     await press(['Enter']);
-    await waitFor('the first frames again', async () => {
-      const shown = await shownFrame();
-      return shown !== -1 && shown < before;
-    });
+    await firstFramesAgain(before);
     await press(['Escape']);
   });
   await t.test('Space runs START when let go, and not while held', async () => {
@@ -306,24 +341,130 @@ test('the key table, with real key events', async (t) => {
                   () => page.evaluate(() => document.querySelector('#tolmo button.down') !== null));
     assert.equal(await stillFrame(), still, 'nothing starts while Space is held');
     await page.keyboard.up(' ');
-    await waitFor('the first frames again', async () => {
-      const shown = await shownFrame();
-      return shown !== -1 && shown < still;
-    });
+    await firstFramesAgain(still);
     await press(['Escape']);
     await stillFrame();
   });
 });
+
+test('what reaches the form, and what does not', async (t) => {
+  await openPage();
+  await noteFrames();
+  // Keys that come in within one frame's pause all act in the pass after it: the frame
+  // shaded before them is shown, and no other.
+  await t.test('Tab then Escape, in one frame, stop it in the same pass', async () => {
+    await press(['Enter']);
+    await laterFrame(2);
+    const before = await page.evaluate(() => {
+      for (const [type, key] of [['keydown', 'Tab'], ['keyup', 'Tab'], ['keydown', 'Escape'],
+                                 ['keyup', 'Escape']]) {
+        document.dispatchEvent(new KeyboardEvent(type, {key, code: key, bubbles: true,
+                                                        cancelable: true}));
+      }
+      return window.framesPut.length;
+    });
+    await stillFrame();
+    assert.equal(await page.evaluate(() => window.framesPut.length) - before, 1,
+                 'frames shown after the keys');
+  });
+  await t.test('keys with the focus on no element reach the form', async () => {
+    const standing = await stillFrame();
+    await page.evaluate(() => document.activeElement.blur());
+    assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+    await press(['Enter']);
+    const first = await firstFramesAgain(standing);
+    await laterFrame(first + 1);
+    await press(['Escape']);
+    await stillFrame();
+    await focus('#tolmo button');
+  });
+  await t.test('keys typed into the texture chooser stay there', async () => {
+    const standing = await stillFrame();
+    await press(['Enter']);
+    const before = await firstFramesAgain(standing);
+    await focus('#texture-file');
+    await press(['KeyA']);
+    await press(['Escape']);
+    await laterFrame(before + 2);
+    await focus('#tolmo button');
+    await press(['Escape']);
+    await stillFrame();
+  });
+  await t.test('a press on the picture leaves the focus on START', async () => {
+    await page.click('#tolmo canvas');
+    assert.ok(await startFocused(), 'the focus is on START');
+  });
+  // A held key repeats its press: Space stops the animation at its first press and starts it
+  // over when let go, not at each repeat; Left keeps it going at each.
+  await t.test('a held Space stops it, and starts it over only when let go', async () => {
+    await press(['Enter']);
+    await laterFrame(30);
+    await page.keyboard.down(' ');
+    const still = await stillFrame();
+    for (let repeat = 0; repeat < 3; ++repeat) await page.keyboard.down(' ');
+    assert.equal(await stillFrame(), still, 'a repeat of Space started it');
+    await page.keyboard.up(' ');
+    await firstFramesAgain(still);
+    await press(['Escape']);
+    await stillFrame();
+  });
+  await t.test('a held Left keeps it going at each repeat', async () => {
+    await press(['Enter']);
+    let shown = await laterFrame(0);
+    await page.keyboard.down('ArrowLeft');
+    for (let repeat = 0; repeat < 3; ++repeat) {
+      await page.keyboard.down('ArrowLeft');
+      shown = await laterFrame(shown + 1);
+    }
+    await page.keyboard.up('ArrowLeft');
+    await laterFrame(shown + 1);
+    assert.ok(await startFocused(), 'the focus stays on START');
+    await press(['Escape']);
+    await stillFrame();
+  });
+});
+
+// The program pauses 50 ms before each frame, and a frame never comes sooner than that after
+// the one before it, however the machine's load spreads them.
+test('the frames come no closer than the program\'s pause', async () => {
+  await openPage();
+  await noteFrames();
+  await press(['Enter']);
+  await waitFor('forty frames', () => page.evaluate(() => window.framesPut.length > 40), 60);
+  await press(['Escape']);
+  const times = await page.evaluate(() => window.framesPut);
+  const gaps = times.slice(1).map((time, k) => time - times[k]);
+  assert.ok(Math.min(...gaps) >= 48, `frames ${Math.min(...gaps).toFixed(1)} ms apart`);
+});
+
+// The browser scales the canvas itself, so a new ratio while the picture stands still (a
+// zoom, another screen) shows the same frame exact at the new ratio.
+const otherRatio = ratio === 2 ? 1.5 : 2;
+test(`a new pixel ratio (${otherRatio}) redraws the still picture exact`,
+     {skip: browserName === 'webkit' && 'the WebKit driver shows the page at ratio 1 only'},
+     async () => {
+       await openPage();
+       await press(['Enter']);
+       await laterFrame(3);
+       await press(['Escape']);
+       const still = await stillFrame();
+       await page.setViewport({width: 600, height: 500, deviceScaleFactor: otherRatio});
+       try {
+         await waitFor('the frame at the new ratio', async () => {
+           const shot = await screenPicture();
+           return shot.width === Math.round(256 * otherRatio) && shows(shot, sampleFrames[still]);
+         });
+       } finally {
+         await page.setViewport({width: 600, height: 500, deviceScaleFactor: ratio});
+       }
+     });
 
 test('START during an animation starts it over in place', async () => {
   await openPage();
   await page.click('#tolmo button');
   const before = await laterFrame(30);
   await page.click('#tolmo button');
-  await waitFor('the first frames again', async () => {
-    const shown = await shownFrame();
-    return shown !== -1 && shown < before;
-  });
+  await firstFramesAgain(before);
   await laterFrame(3);
   await press(['Escape']);
   await stillFrame();
@@ -374,6 +515,24 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       }
     });
   }
+  // Each choice is read anew at the next START: the same file unchanged animates again, and
+  // changed in between gives the changed picture.
+  await t.test('the same file chosen again is read again', async () => {
+    const name = 'again.bmp', path = `${fixtures}/${name}`;
+    try {
+      cpSync(`${fixtures}/own.bmp`, path);
+      for (const [texture, frames] of [['own', 'own'], ['own', 'own'], ['sample', 'sample']]) {
+        cpSync(`${fixtures}/${texture}.bmp`, path);
+        await chooseTexture(name);
+        await press(['Enter']);
+        await laterFrame(2, readFrames(frames));
+        await press(['Escape']);
+        await stillFrame(readFrames(frames));
+      }
+    } finally {
+      rmSync(path, {force: true});
+    }
+  });
   await t.test('an empty file: the white ring', async () => {
     await chooseTexture('empty.bmp');
     await press(['Enter']);
@@ -393,6 +552,21 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       assert.ok(await startFocused(), 'the focus is back on START');
     });
   }
+  // While the box is open no key reaches the form, not even with the focus on no element:
+  // Enter would press START again, read the broken texture again and open the box again.
+  await t.test('keys while the box is open do not reach the form', async () => {
+    await press(['Enter']);
+    await errorBox();
+    await page.evaluate(() => document.activeElement.blur());
+    await press(['KeyA']);
+    await press(['Enter']);
+    await page.click('dialog button');
+    await waitFor('the box to close',
+                  () => page.evaluate(() => document.querySelector('dialog') === null));
+    await noBoxOpens();
+    // Closed with the mouse: the focus is back on START, whose cue the browser may leave off.
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'START');
+  });
   await t.test('Escape closes the box too', async () => {
     await press([' ']);
     await errorBox();
