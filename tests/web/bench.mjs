@@ -100,7 +100,8 @@ async function cpuPerFrame(browserName, path, ratio, pressStart) {
       await startReady(page);
       await page.keyboard.press('Enter');
     }
-    await waitFor('the first frames', () => page.evaluate(() => window.framesPut > 5));
+    // Two seconds of frames first, while a new browser's own start-up work dies down.
+    await waitFor('the first frames', () => page.evaluate(() => window.framesPut > 40), 60);
     const cpuBefore = cpuSeconds(browser);
     const framesBefore = await page.evaluate(() => window.framesPut);
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
