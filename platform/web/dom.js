@@ -2,13 +2,12 @@
 // waits that hand the page back to the browser. Elements are "tolmo-N" by the number the
 // C++ side gives them; the forms go into the page's element with the id "tolmo".
 
-mergeInto(LibraryManager.library, {
+var tolmoDomLibrary = {
   $TolmoDom: {
     wake: null,  // ends the wait for an event
     element: function (id) { return document.getElementById('tolmo-' + id); },
   },
 
-  tolmo_dom_new_form__deps: ['$TolmoDom'],
   tolmo_dom_new_form: function (id) {
     var form = document.createElement('div');
     form.id = 'tolmo-' + id;
@@ -20,14 +19,12 @@ mergeInto(LibraryManager.library, {
     });
     document.getElementById('tolmo').appendChild(form);
   },
-  tolmo_dom_new_button__deps: ['$TolmoDom'],
   tolmo_dom_new_button: function (id, form) {
     var button = document.createElement('button');
     button.id = 'tolmo-' + id;
     button.type = 'button';
     TolmoDom.element(form).appendChild(button);
   },
-  tolmo_dom_new_canvas__deps: ['$TolmoDom'],
   tolmo_dom_new_canvas: function (id, form) {
     var canvas = document.createElement('canvas');
     canvas.id = 'tolmo-' + id;
@@ -35,32 +32,26 @@ mergeInto(LibraryManager.library, {
     canvas.setAttribute('aria-label', 'The texture\'s relief, lit by a light spot that travels over it');
     TolmoDom.element(form).appendChild(canvas);
   },
-  tolmo_dom_remove__deps: ['$TolmoDom'],
   tolmo_dom_remove: function (id) {
     var element = TolmoDom.element(id);
     if (element) element.remove();
   },
 
   tolmo_dom_set_title: function (title) { document.title = UTF8ToString(title); },
-  tolmo_dom_set_size__deps: ['$TolmoDom'],
   tolmo_dom_set_size: function (id, width, height) {
     var style = TolmoDom.element(id).style;
     style.width = width + 'px';
     style.height = height + 'px';
   },
-  tolmo_dom_set_font__deps: ['$TolmoDom'],
   tolmo_dom_set_font: function (id, name, points) {
     TolmoDom.element(id).style.font = points + 'pt "' + UTF8ToString(name) + '", sans-serif';
   },
-  tolmo_dom_show__deps: ['$TolmoDom'],
   tolmo_dom_show: function (id) {
     var form = TolmoDom.element(id);
     form.hidden = false;
     if (form.focusControl) form.focusControl.focus({focusVisible: true});
   },
-  tolmo_dom_set_text__deps: ['$TolmoDom'],
   tolmo_dom_set_text: function (id, text) { TolmoDom.element(id).textContent = UTF8ToString(text); },
-  tolmo_dom_set_bounds__deps: ['$TolmoDom'],
   tolmo_dom_set_bounds: function (id, left, top, width, height) {
     var element = TolmoDom.element(id);
     var style = element.style;
@@ -69,22 +60,18 @@ mergeInto(LibraryManager.library, {
     style.width = width + 'px';
     style.height = height + 'px';
   },
-  tolmo_dom_bounds__deps: ['$TolmoDom'],
   tolmo_dom_bounds: function (id, bounds) {
     var element = TolmoDom.element(id);
     var values = [element.offsetLeft, element.offsetTop, element.offsetWidth, element.offsetHeight];
     for (var i = 0; i < 4; ++i) HEAP32[(bounds >> 2) + i] = values[i];
   },
-  tolmo_dom_focus__deps: ['$TolmoDom'],
   // A control of a form not yet shown takes the focus when its form is shown.
   tolmo_dom_focus: function (id) {
     var control = TolmoDom.element(id);
     control.closest('.tolmo-form').focusControl = control;
     control.focus({focusVisible: true});
   },
-  tolmo_dom_has_focus__deps: ['$TolmoDom'],
   tolmo_dom_has_focus: function (id) { return document.activeElement === TolmoDom.element(id); },
-  tolmo_dom_set_down__deps: ['$TolmoDom'],
   tolmo_dom_set_down: function (id, down) { TolmoDom.element(id).classList.toggle('down', !!down); },
   tolmo_dom_key_target: function (onControl) {
     var focused = document.activeElement;
@@ -102,7 +89,6 @@ mergeInto(LibraryManager.library, {
   // the frame's grid, and a new ratio (zoom, another screen) needs nothing from here. Until the
   // first frame the canvas has no context and is clear, so the form's colour shows; a picture
   // taken away leaves the form's colour too.
-  tolmo_dom_paint__deps: ['$TolmoDom'],
   tolmo_dom_paint: function (id, rgba, width, height) {
     var canvas = TolmoDom.element(id);
     var context = canvas.getContext('2d', {alpha: false});
@@ -127,11 +113,9 @@ mergeInto(LibraryManager.library, {
     return copy;
   },
 
-  tolmo_dom_wait_for_event__deps: ['$TolmoDom'],
   tolmo_dom_wait_for_event: function () {
     return Asyncify.handleSleep(function (wakeUp) { TolmoDom.wake = wakeUp; });
   },
-  tolmo_dom_wake__deps: ['$TolmoDom'],
   tolmo_dom_wake: function () {
     var wake = TolmoDom.wake;
     TolmoDom.wake = null;
@@ -170,4 +154,10 @@ mergeInto(LibraryManager.library, {
       ok.focus();
     });
   },
+};
+
+// Every function here may find the page's elements through TolmoDom.
+Object.keys(tolmoDomLibrary).forEach(function (name) {
+  if (name !== '$TolmoDom') tolmoDomLibrary[name + '__deps'] = ['$TolmoDom'];
 });
+mergeInto(LibraryManager.library, tolmoDomLibrary);
