@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bitmap/errors.h"
+#include "base/platform_error.h"
 
 namespace tolmo {
 

@@ -1,5 +1,5 @@
+#include "base/platform_error.h"
 #include "base/system_text.h"
-#include "bitmap/errors.h"
 #include "platform/win32/native.h"
 // After windows.h, which it builds on.
 #include <commctrl.h>
