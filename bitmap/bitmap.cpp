@@ -20,8 +20,9 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
     keptHeight_ = image.keptHeight;
     bgr_.resize(image.pixels.size() * 3);
     for (int y = 0; y < keptHeight_; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(keptWidth_);
         for (int x = 0; x < keptWidth_; ++x) {
-            SetPixel(x, y, image.pixels[static_cast<std::size_t>(y * keptWidth_ + x)]);
+            SetPixel(x, y, image.pixels[row + static_cast<std::size_t>(x)]);
         }
     }
 }

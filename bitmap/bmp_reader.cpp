@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -16,8 +17,9 @@ constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr std::uint64_t kLargestHeaderSize = 124;
 constexpr std::array<int, 7> kAcceptedBitDepths = {1, 2, 4, 8, 16, 24, 32};
 constexpr std::size_t kMaxPaletteEntries = 256;
-constexpr std::size_t kRleChunkSize = 64 * 1024;
-constexpr std::uint64_t kRowBlockSize = 1024 * 1024;  // the most read at once for kept rows
+constexpr std::size_t kRleChunkSize = std::size_t{64} * 1024;
+constexpr std::uint64_t kRowBlockSize =
+    std::uint64_t{1024} * 1024;  // the most read at once for kept rows
 
 enum Compression : std::uint32_t {
     kRgb = 0,
@@ -251,17 +253,17 @@ void DecodeRow(const TPixelFormat& format, const std::uint8_t* row, int count, C
     for (int i = 0; i < count; ++i) {
         switch (bpp) {
             case 16: {
-                const std::uint32_t v = U16(row + 2 * i);
+                const std::uint32_t v = U16(row + std::ptrdiff_t{2} * i);
                 out[i] = ColourOf(red.Extract(v), green.Extract(v), blue.Extract(v));
                 break;
             }
             case 24: {
-                const std::uint8_t* p = row + 3 * i;
+                const std::uint8_t* p = row + std::ptrdiff_t{3} * i;
                 out[i] = ReadBgr(p);
                 break;
             }
             case 32: {
-                const std::uint32_t v = U32(row + 4 * i);
+                const std::uint32_t v = U32(row + std::ptrdiff_t{4} * i);
                 out[i] = ColourOf(red.Extract(v), green.Extract(v), blue.Extract(v));
                 break;
             }

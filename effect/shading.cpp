@@ -74,7 +74,8 @@ void ShadeFrame(TFrame frame, const TReliefSlopes& slopes, const TLightState& li
         const std::uint16_t* downRow = slopes.DownRow(y);
         // One 4-byte store per pixel: its spare byte is the next pixel's blue, which the next
         // store overwrites. The last pixel is stored bytewise to spare the ring.
-        std::uint8_t* out = &frame[static_cast<std::size_t>(y) * kRowBytes + 3 * kFirstShaded];
+        std::uint8_t* out =
+            &frame[static_cast<std::size_t>(y) * kRowBytes + std::size_t{3} * kFirstShaded];
         for (int i = 0; i < kShadedSide - 1; ++i, out += 3) {
             const std::uint32_t quad = lookups.Grey(acrossRow, downRow, i) * 0x01010101u;
             std::memcpy(out, &quad, sizeof quad);

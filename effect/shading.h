@@ -42,11 +42,12 @@ class TReliefSlopes {
 
   private:
     static std::size_t Index(int x, int y) {
-        return static_cast<std::size_t>((y - kFirstShaded) * kShadedSide + (x - kFirstShaded));
+        return static_cast<std::size_t>(y - kFirstShaded) * kShadedSide +
+               static_cast<std::size_t>(x - kFirstShaded);
     }
 
-    std::array<std::uint16_t, kShadedSide * kShadedSide> across_{};
-    std::array<std::uint16_t, kShadedSide * kShadedSide> down_{};
+    std::array<std::uint16_t, std::size_t{kShadedSide} * kShadedSide> across_{};
+    std::array<std::uint16_t, std::size_t{kShadedSide} * kShadedSide> down_{};
 };
 
 // The 128 x 128 working image as a frame is drawn into it: its rows one after another, top row
