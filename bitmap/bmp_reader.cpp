@@ -8,12 +8,13 @@
 #include <cstring>
 #include <limits>
 
+#include "bitmap/bmp_layout.h"
 #include "bitmap/errors.h"
 
 namespace tolmo {
 namespace {
 
-constexpr std::uint64_t kFileHeaderSize = 14;
+constexpr std::uint64_t kFileHeaderSize = bmp::kFileHeaderSize;
 constexpr std::uint64_t kLargestHeaderSize = 124;
 constexpr std::array<int, 7> kAcceptedBitDepths = {1, 2, 4, 8, 16, 24, 32};
 constexpr std::size_t kMaxPaletteEntries = 256;
@@ -88,12 +89,12 @@ struct THeader {
 
 // The fields every header from 40 bytes on begins with.
 void ParseInfoFields(const std::uint8_t* info, THeader& header) {
-    header.width = I32(info + 4);
-    header.height = I32(info + 8);
-    header.planes = U16(info + 12);
-    header.bitsPerPixel = U16(info + 14);
-    header.compression = U32(info + 16);
-    header.colorsUsed = U32(info + 32);
+    header.width = I32(info + bmp::kWidthField);
+    header.height = I32(info + bmp::kHeightField);
+    header.planes = U16(info + bmp::kPlanesField);
+    header.bitsPerPixel = U16(info + bmp::kBitCountField);
+    header.compression = U32(info + bmp::kCompressionField);
+    header.colorsUsed = U32(info + bmp::kColorsUsedField);
 }
 
 void ParseMasks(const std::uint8_t* masks, THeader& header) {
@@ -104,10 +105,10 @@ void ParseMasks(const std::uint8_t* masks, THeader& header) {
 // header unless the function says otherwise. OS/2's 12 bytes: 16-bit dimensions, no
 // compression, a palette of 3-byte entries.
 void ParseCoreHeader(const TByteSource&, const std::uint8_t* info, THeader& header) {
-    header.width = U16(info + 4);
-    header.height = U16(info + 6);
-    header.planes = U16(info + 8);
-    header.bitsPerPixel = U16(info + 10);
+    header.width = U16(info + bmp::kCoreWidthField);
+    header.height = U16(info + bmp::kCoreHeightField);
+    header.planes = U16(info + bmp::kCorePlanesField);
+    header.bitsPerPixel = U16(info + bmp::kCoreBitCountField);
     header.paletteEntrySize = 3;
 }
 
@@ -126,7 +127,7 @@ void ParseInfoHeader(const TByteSource& source, const std::uint8_t* info, THeade
 // space, gamma, profile) does not change the pixels.
 void ParseHeaderWithMasks(const TByteSource&, const std::uint8_t* info, THeader& header) {
     ParseInfoFields(info, header);
-    ParseMasks(info + 40, header);
+    ParseMasks(info + bmp::kMasksField, header);
 }
 
 struct THeaderVersion {
@@ -148,14 +149,14 @@ THeader ParseHeaders(const TByteSource& source) {
     source.Read(0, std::span(bytes).first(kFileHeaderSize));
     if (bytes[0] != 'B' || bytes[1] != 'M') ThrowInvalid("no BM signature");
     source.Read(kFileHeaderSize, std::span(bytes).subspan(kFileHeaderSize, 4));
-    const std::uint32_t size = U32(&bytes[kFileHeaderSize]);
+    const std::uint32_t size = U32(&bytes[bmp::kHeaderSizeAt]);
     const auto* version =
         std::find_if(kHeaderVersions.begin(), kHeaderVersions.end(),
                      [size](const THeaderVersion& known) { return known.size == size; });
     if (version == kHeaderVersions.end()) ThrowInvalid("a header size outside the list");
     source.Read(kFileHeaderSize + 4, std::span(bytes).subspan(kFileHeaderSize + 4, size - 4));
     THeader header;
-    header.dataOffset = U32(&bytes[10]);
+    header.dataOffset = U32(&bytes[bmp::kOffBitsAt]);
     header.paletteStart = kFileHeaderSize + size;
     version->parse(source, &bytes[kFileHeaderSize], header);
     return header;

@@ -187,18 +187,18 @@ std::vector<std::uint8_t> Build(const TPicture& picture, const TLayout& layout) 
     } else {
         AppendUncompressed(out, picture, layout, palette);
     }
-    PutU32(out, 2, static_cast<std::uint32_t>(out.size()));
+    PutU32(out, kFileSizeAt, static_cast<std::uint32_t>(out.size()));
     return out;
 }
 
 void WriteSparse24(const std::string& fileName, int width, int height, const TPicture& topLeft) {
     TPicture headerOnly{width, 1, std::vector<Colour>(static_cast<std::size_t>(width), 0)};
     std::vector<std::uint8_t> bytes = Build(headerOnly);
-    bytes.resize(14 + 40);
+    bytes.resize(kFileHeaderSize + 40);
     PutU32(bytes, kHeightAt, static_cast<std::uint32_t>(height));
     const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(width), 24);
     const std::uint64_t size = bytes.size() + stride * static_cast<std::uint64_t>(height);
-    PutU32(bytes, 2, size > 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(size));
+    PutU32(bytes, kFileSizeAt, size > 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(size));
     WriteFile(fileName, bytes);
     std::filesystem::resize_file(fileName, size);
 

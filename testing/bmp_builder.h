@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/colour.h"
+#include "bitmap/bmp_layout.h"
 
 namespace tolmo::bmp {
 
@@ -32,17 +33,6 @@ struct TLayout {
     // needs. Colours used by the picture must come first.
     int paletteEntries = 0;
 };
-
-// Offsets of header fields, for tests that spoil one of them.
-inline constexpr std::size_t kOffBitsAt = 10;
-inline constexpr std::size_t kHeaderSizeAt = 14;
-inline constexpr std::size_t kWidthAt = 18;
-inline constexpr std::size_t kHeightAt = 22;
-inline constexpr std::size_t kPlanesAt = 26;
-inline constexpr std::size_t kBitCountAt = 28;
-inline constexpr std::size_t kCompressionAt = 30;
-inline constexpr std::size_t kColorsUsedAt = 46;
-inline constexpr std::size_t kColorsImportantAt = 50;
 
 // Channels of fewer than 8 bits are packed by rounding c * (2^n - 1) / 255.
 std::vector<std::uint8_t> Build(const TPicture& picture, const TLayout& layout = {});

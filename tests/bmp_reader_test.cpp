@@ -46,8 +46,9 @@ std::vector<std::uint8_t> With32(std::vector<std::uint8_t> bytes, std::size_t at
 }
 
 std::uint32_t DataOffset(const std::vector<std::uint8_t>& bytes) {
-    return bytes[10] | bytes[11] << 8 | bytes[12] << 16 |
-           static_cast<std::uint32_t>(bytes[13]) << 24;
+    const std::size_t at = bmp::kOffBitsAt;
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
 // The part of `picture` that a 128 x 128 decode keeps.
@@ -272,7 +273,7 @@ TEST(DecodeBmp, ToleratesFieldsThePixelsDoNotNeed) {
     const TPicture picture = Pattern(5, 3, ManyColours(20));
     const auto valid = bmp::Build(picture, Layout(40, 8));
     for (const auto& bytes : {
-             With32(valid, 2, 0x7FFFFFF0),                  // file size
+             With32(valid, bmp::kFileSizeAt, 0x7FFFFFF0),   // file size
              With32(valid, 34, 0x7FFFFFF0),                 // image size
              With32(valid, 38, 0xFFFFFFFF),                 // pixels per metre
              With32(valid, bmp::kColorsUsedAt, 305402420),  // more colours than the file holds
@@ -374,10 +375,10 @@ TEST(DecodeBmp, AlphaBitFieldsHaveFourMasksBeforeThePixels) {
     std::vector<std::uint8_t> bytes =
         bmp::Build(picture, Layout(40, 32, bmp::kBitFields, {0xFF00, 0xFF000000, 0xFF0000}));
     const std::array<std::uint8_t, 4> alphaMask = {0xFF, 0, 0, 0};
-    const std::size_t masksEnd = 14 + 40 + 12;
+    const std::size_t masksEnd = bmp::kFileHeaderSize + 40 + 12;
     bytes.insert(bytes.begin() + masksEnd, alphaMask.begin(), alphaMask.end());
     bmp::PutU32(bytes, bmp::kCompressionAt, 6);
-    bmp::PutU32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    bmp::PutU32(bytes, bmp::kFileSizeAt, static_cast<std::uint32_t>(bytes.size()));
     for (const std::uint32_t dataOffset : {std::uint32_t{masksEnd + 4}, std::uint32_t{0}}) {
         bmp::PutU32(bytes, bmp::kOffBitsAt, dataOffset);
         EXPECT_EQ(Decode(bytes).pixels, TopLeft(picture)) << "data offset " << dataOffset;
