@@ -59,10 +59,23 @@ void TFakeApplication::Pause(unsigned) {
     }
 }
 
+// ASCII letters in lower case; and, as the real systems' text functions do, a byte that
+// continues no character (half a character cut off before it) becomes U+FFFD.
 std::string TFakeApplication::LowerCase(std::string_view text) const {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string lower;
+    std::size_t continuations = 0;  // still to come of the character begun
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80) {
+            if (continuations == 0) {
+                lower += "\xEF\xBF\xBD";
+                continue;
+            }
+            --continuations;
+        } else {
+            continuations = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+        }
+        lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     return lower;
 }
