@@ -15,7 +15,7 @@
 #include "app/form1.h"
 #include "app/start.h"
 #include "bench/bench_support.h"
-#include "platform/qt/native.h"
+#include "platform/qt/qt_native.h"
 #include "testing/bmp_builder.h"
 
 namespace tolmo {
@@ -47,21 +47,21 @@ class TPaintClock : public QObject {
 };
 
 // A folder of its own to run in, with the texture START reads, removed afterwards.
-class TWorkingFolder {
+class TRunFolder {
   public:
-    explicit TWorkingFolder(const std::string& name)
+    explicit TRunFolder(const std::string& name)
         : previous_(std::filesystem::current_path()),
           folder_(std::filesystem::temp_directory_path() /
                   (name + "-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(folder_);
         std::filesystem::current_path(folder_);
     }
-    ~TWorkingFolder() {
+    ~TRunFolder() {
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(folder_);
     }
-    TWorkingFolder(const TWorkingFolder&) = delete;
-    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+    TRunFolder(const TRunFolder&) = delete;
+    TRunFolder& operator=(const TRunFolder&) = delete;
 
     void CopySampleTexture() const {
         std::filesystem::copy_file(std::filesystem::path(TOLMO_ASSETS_DIR) / "t128_1.bmp",
@@ -76,7 +76,7 @@ class TWorkingFolder {
 // Argument 0 animates the sample texture; any other is the side of a texture made for the
 // run, of which only the top-left pixels are written.
 void BM_AnimateOnScreen(benchmark::State& state) {
-    const TWorkingFolder folder("tolmo-screen");
+    const TRunFolder folder("tolmo-screen");
     const int side = static_cast<int>(state.range(0));
     if (side == 0) {
         folder.CopySampleTexture();

@@ -185,7 +185,7 @@ void CheckHeader(const THeader& header) {
 }
 
 // How the pixels are laid out, and how they turn into colours.
-struct TPixelFormat {
+struct TPixelLayout {
     std::uint64_t dataOffset = 0;
     int width = 0;
     int height = 0;  // always positive; topDown tells the row order
@@ -209,7 +209,7 @@ std::array<TChannel, 3> Channels(const THeader& header) {
 // The palette of 1- to 8-bit pixels, at most as long as the depth allows and the colours
 // used say. A palette shorter than that ends where the pixel data begins. Returns its length
 // in bytes.
-std::uint64_t ReadPalette(const TByteSource& source, const THeader& header, TPixelFormat& format) {
+std::uint64_t ReadPalette(const TByteSource& source, const THeader& header, TPixelLayout& format) {
     if (header.bitsPerPixel > 8) return 0;
     const std::size_t entrySize = header.paletteEntrySize;
     std::size_t entries = std::size_t{1} << header.bitsPerPixel;
@@ -225,10 +225,10 @@ std::uint64_t ReadPalette(const TByteSource& source, const THeader& header, TPix
     return bytes;
 }
 
-TPixelFormat ReadHeader(const TByteSource& source) {
+TPixelLayout ReadHeader(const TByteSource& source) {
     const THeader header = ParseHeaders(source);
     CheckHeader(header);
-    TPixelFormat format;
+    TPixelLayout format;
     format.width = static_cast<int>(header.width);
     format.height = static_cast<int>(header.Rows());
     format.topDown = header.TopDown();
@@ -248,7 +248,7 @@ std::size_t KeptPixels(const TDecodedBmp& image) {
     return static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(image.keptHeight);
 }
 
-void DecodeRow(const TPixelFormat& format, const std::uint8_t* row, int count, Colour* out) {
+void DecodeRow(const TPixelLayout& format, const std::uint8_t* row, int count, Colour* out) {
     const int bpp = format.bitsPerPixel;
     const auto& [red, green, blue] = format.channels;
     for (int i = 0; i < count; ++i) {
@@ -278,7 +278,7 @@ void DecodeRow(const TPixelFormat& format, const std::uint8_t* row, int count, C
     }
 }
 
-void DecodeUncompressed(const TByteSource& source, const TPixelFormat& format, TDecodedBmp& image) {
+void DecodeUncompressed(const TByteSource& source, const TPixelLayout& format, TDecodedBmp& image) {
     const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(format.width),
                                               static_cast<std::uint64_t>(format.bitsPerPixel));
     // The whole pixel array must be there, rows that are skipped included.
@@ -406,7 +406,7 @@ class TChunkReader {
 
 // RLE8 and RLE4. Rows run bottom-up, so the kept rows are the last ones in the stream. Pixels
 // that the stream skips or never reaches stay black; runs past the right edge are clipped.
-void DecodeRunLength(const TByteSource& source, const TPixelFormat& format, TDecodedBmp& image) {
+void DecodeRunLength(const TByteSource& source, const TPixelLayout& format, TDecodedBmp& image) {
     const bool rle4 = format.compression == kRle4;
     const std::int64_t width = format.width;
     const std::int64_t height = format.height;
@@ -468,7 +468,7 @@ TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight) 
     TDecodedBmp image;
     if (source.Size() == 0) return image;
 
-    const TPixelFormat format = ReadHeader(source);
+    const TPixelLayout format = ReadHeader(source);
     image.width = format.width;
     image.height = format.height;
     image.keptWidth = std::clamp(keepWidth, 0, format.width);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "base/file_name.h"
-#include "platform/native.h"
+#include "platform/primitives.h"
 
 namespace tolmo {
 

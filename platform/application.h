@@ -1,7 +1,7 @@
 #pragma once
 
 // The application object and the pause, as the form sees them, whatever the toolkit beneath;
-// defined once (application.cpp) on the native primitives of platform/native.h.
+// defined once (application.cpp) on the native primitives of platform/primitives.h.
 
 #include <exception>
 #include <memory>

@@ -1,7 +1,7 @@
 // The form and its controls, once for every platform, on the native primitives.
 
 #include "platform/application.h"
-#include "platform/native.h"
+#include "platform/primitives.h"
 
 namespace tolmo {
 

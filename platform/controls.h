@@ -1,7 +1,7 @@
 #pragma once
 
 // The window and its controls as the form sees them, whatever the toolkit beneath. They are
-// defined once (controls.cpp) on the native primitives of platform/native.h, which each
+// defined once (controls.cpp) on the native primitives of platform/primitives.h, which each
 // platform's folder implements.
 
 #include <functional>

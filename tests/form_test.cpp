@@ -12,7 +12,7 @@
 
 #include "app/form1.h"
 #include "effect/tables.h"
-#include "platform/fake/native.h"
+#include "platform/fake/fake_native.h"
 #include "testing/window_fixtures.h"
 
 namespace tolmo {

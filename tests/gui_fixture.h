@@ -22,7 +22,7 @@
 #include "app/form1.h"
 #include "bitmap/bitmap.h"
 #include "effect/tables.h"
-#include "platform/qt/native.h"
+#include "platform/qt/qt_native.h"
 #include "testing/window_fixtures.h"
 
 namespace tolmo::fixtures {

@@ -260,18 +260,18 @@ TEST_F(KeyTranslation, WhatTheFormTakesTheButtonNeverSees) {
     }
 }
 
-struct TErrorCase {
+struct TGuiErrorCase {
     const char* name;
     std::function<void(const std::string& texture)> spoil;
     std::function<QString(const std::string& texture)> message;
 };
 
-void PrintTo(const TErrorCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TGuiErrorCase& c, std::ostream* out) { *out << c.name; }
 
-class ErrorBox : public GuiTest, public ::testing::WithParamInterface<TErrorCase> {};
+class ErrorBox : public GuiTest, public ::testing::WithParamInterface<TGuiErrorCase> {};
 
 TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheWindowReady) {
-    const TErrorCase& c = GetParam();
+    const TGuiErrorCase& c = GetParam();
     const std::string texture = dir_.File("t128_1.bmp");
     c.spoil(texture);
     WatchForBoxes();
@@ -295,19 +295,19 @@ TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheWindowReady) {
 INSTANTIATE_TEST_SUITE_P(
     Textures, ErrorBox,
     ::testing::Values(
-        TErrorCase{"Missing", [](const std::string& t) { std::filesystem::remove(t); },
-                   [](const std::string& t) {
-                       return QString::fromStdString(
-                           "Cannot open file \"" +
-                           std::filesystem::path(t).lexically_normal().string() +
-                           "\". No such file or directory.");
-                   }},
-        TErrorCase{"CutShort",
-                   [](const std::string& t) {
-                       bmp::WriteFile(t, {'B', 'M', 1, 2, 3});
-                   },
-                   [](const std::string&) { return QStringLiteral("Stream read error."); }},
-        TErrorCase{
+        TGuiErrorCase{"Missing", [](const std::string& t) { std::filesystem::remove(t); },
+                      [](const std::string& t) {
+                          return QString::fromStdString(
+                              "Cannot open file \"" +
+                              std::filesystem::path(t).lexically_normal().string() +
+                              "\". No such file or directory.");
+                      }},
+        TGuiErrorCase{"CutShort",
+                      [](const std::string& t) {
+                          bmp::WriteFile(t, {'B', 'M', 1, 2, 3});
+                      },
+                      [](const std::string&) { return QStringLiteral("Stream read error."); }},
+        TGuiErrorCase{
             "NotABitmap",
             [](const std::string& t) {
                 std::vector<std::uint8_t> bytes(300, 0);

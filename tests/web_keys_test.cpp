@@ -1,9 +1,9 @@
 // The browser's keys as the form's: KeyboardEvent.code, or .key where there is no code, and
 // which of them the page must not act on by itself.
 
-#include <gtest/gtest.h>
+#include "platform/web/web_keys.h"
 
-#include "platform/web/keys.h"
+#include <gtest/gtest.h>
 
 namespace tolmo {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "app/form1.h"
 #include "base/system_text.h"
-#include "platform/win32/native.h"
+#include "platform/win32/win32_native.h"
 #include "testing/bmp_builder.h"
 #include "testing/window_fixtures.h"
 
@@ -254,14 +254,14 @@ class Win32Gui : public ::testing::Test {
 // The window as the form builds it at each screen density that the tests run at (WINE_DPI in
 // tests/CMakeLists.txt): at 96 dots per inch as the form gives it, elsewhere scaled by the
 // height of Tahoma's text there over its 13 pixels at 96.
-struct TLayout {
+struct TWindowLayout {
     int dpi;
     LONG fontHeight;
     SIZE client;
     TBounds picture;
     TBounds button;
 };
-constexpr TLayout kLayouts[] = {
+constexpr TWindowLayout kLayouts[] = {
     {96, -11, {341, 258}, {0, 0, 256, 256}, {262, 8, 75, 25}},
     {120, -13, {420, 318}, {0, 0, 315, 315}, {322, 10, 92, 31}},
     {144, -16, {498, 377}, {0, 0, 374, 374}, {383, 12, 110, 37}},
@@ -274,8 +274,9 @@ TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
     if (const char* asked = std::getenv("WINE_DPI")) {
         ASSERT_EQ(dpi, std::atoi(asked)) << "the screen is not as dense as asked";
     }
-    const TLayout* layout = std::find_if(std::begin(kLayouts), std::end(kLayouts),
-                                         [&](const TLayout& l) { return l.dpi == dpi; });
+    const TWindowLayout* layout =
+        std::find_if(std::begin(kLayouts), std::end(kLayouts),
+                     [&](const TWindowLayout& l) { return l.dpi == dpi; });
     ASSERT_NE(layout, std::end(kLayouts)) << "no layout known for " << dpi << " dots per inch";
 
     EXPECT_EQ(TextOf(Form()), "Tolmo");
@@ -340,18 +341,18 @@ TEST_F(Win32Gui, StartPaintsThePlainKernelsFramesUntilAKey) {
 // Each key, pressed while an animation runs: whether it stops the animation, and that START
 // keeps the focus. A modifier is a key of its own, so the modifiers of a case go down before
 // START is pressed, with the mouse's message.
-struct TKeyCase {
+struct TWin32KeyCase {
     const char* name;
     WORD key;
     std::vector<WORD> held;
     bool stops;
 };
-void PrintTo(const TKeyCase& key, std::ostream* out) { *out << key.name; }
+void PrintTo(const TWin32KeyCase& key, std::ostream* out) { *out << key.name; }
 
-class Win32GuiKeys : public Win32Gui, public ::testing::WithParamInterface<TKeyCase> {};
+class Win32GuiKeys : public Win32Gui, public ::testing::WithParamInterface<TWin32KeyCase> {};
 
 TEST_P(Win32GuiKeys, WhileAnimatingFollowTheKeyTable) {
-    const TKeyCase& key = GetParam();
+    const TWin32KeyCase& key = GetParam();
     int paintsAtKey = 0;
     bool stopped = false;
     TScript script;
@@ -389,21 +390,24 @@ TEST_P(Win32GuiKeys, WhileAnimatingFollowTheKeyTable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Win32GuiKeys,
-    ::testing::Values(TKeyCase{"Tab", VK_TAB, {}, false},
-                      TKeyCase{"ShiftTab", VK_TAB, {VK_SHIFT}, false},
-                      TKeyCase{"CtrlTab", VK_TAB, {VK_CONTROL}, true},
-                      TKeyCase{"Left", VK_LEFT, {}, false}, TKeyCase{"Right", VK_RIGHT, {}, false},
-                      TKeyCase{"Up", VK_UP, {}, false}, TKeyCase{"Down", VK_DOWN, {}, false},
-                      TKeyCase{"ShiftUp", VK_UP, {VK_SHIFT}, false},
-                      TKeyCase{"CtrlDown", VK_DOWN, {VK_CONTROL}, false},
-                      TKeyCase{"AltLeft", VK_LEFT, {VK_MENU}, true},
-                      TKeyCase{"ShiftEnter", VK_RETURN, {VK_SHIFT}, true},
-                      TKeyCase{"Escape", VK_ESCAPE, {}, true}, TKeyCase{"A", 'A', {}, true},
-                      TKeyCase{"Shift", VK_SHIFT, {}, true}, TKeyCase{"F10", VK_F10, {}, true},
-                      TKeyCase{"Alt", VK_MENU, {}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Win32GuiKeys,
+                         ::testing::Values(TWin32KeyCase{"Tab", VK_TAB, {}, false},
+                                           TWin32KeyCase{"ShiftTab", VK_TAB, {VK_SHIFT}, false},
+                                           TWin32KeyCase{"CtrlTab", VK_TAB, {VK_CONTROL}, true},
+                                           TWin32KeyCase{"Left", VK_LEFT, {}, false},
+                                           TWin32KeyCase{"Right", VK_RIGHT, {}, false},
+                                           TWin32KeyCase{"Up", VK_UP, {}, false},
+                                           TWin32KeyCase{"Down", VK_DOWN, {}, false},
+                                           TWin32KeyCase{"ShiftUp", VK_UP, {VK_SHIFT}, false},
+                                           TWin32KeyCase{"CtrlDown", VK_DOWN, {VK_CONTROL}, false},
+                                           TWin32KeyCase{"AltLeft", VK_LEFT, {VK_MENU}, true},
+                                           TWin32KeyCase{"ShiftEnter", VK_RETURN, {VK_SHIFT}, true},
+                                           TWin32KeyCase{"Escape", VK_ESCAPE, {}, true},
+                                           TWin32KeyCase{"A", 'A', {}, true},
+                                           TWin32KeyCase{"Shift", VK_SHIFT, {}, true},
+                                           TWin32KeyCase{"F10", VK_F10, {}, true},
+                                           TWin32KeyCase{"Alt", VK_MENU, {}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Win32Gui, SpaceStopsAndStartRunsOnceWhenItIsLetGo) {
     int paintsAtSpace = 0;

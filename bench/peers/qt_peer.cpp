@@ -37,7 +37,7 @@ void ShadeInto(QImage& frame, const peer::TRelief& relief, const peer::TLight& l
     });
 }
 
-class TPicture : public QWidget {
+class TPeerPicture : public QWidget {
   public:
     using QWidget::QWidget;
     void Show(const QImage* frame) {
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setWindowTitle("Peer");
     window.setFixedSize(341, 258);
-    TPicture picture(&window);
+    TPeerPicture picture(&window);
     picture.setGeometry(0, 0, 256, 256);
     picture.setAttribute(Qt::WA_OpaquePaintEvent);
     QPushButton start("START", &window);

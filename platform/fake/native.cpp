@@ -1,9 +1,8 @@
-#include "platform/fake/native.h"
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "base/platform_error.h"
+#include "platform/fake/fake_native.h"
 
 namespace tolmo {
 

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include "platform/qt/native.h"
+#include "platform/qt/qt_native.h"
 
 namespace tolmo {
 namespace {

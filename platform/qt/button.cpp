@@ -1,4 +1,4 @@
-#include "platform/qt/native.h"
+#include "platform/qt/qt_native.h"
 
 namespace tolmo {
 

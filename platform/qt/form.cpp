@@ -1,7 +1,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "platform/qt/native.h"
+#include "platform/qt/qt_native.h"
 
 namespace tolmo {
 

@@ -1,7 +1,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "platform/qt/native.h"
+#include "platform/qt/qt_native.h"
 
 namespace tolmo {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "platform/web/dom.h"
-#include "platform/web/keys.h"
-#include "platform/web/native.h"
 #include "platform/web/sample_texture.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_native.h"
 
 namespace tolmo {
 namespace {

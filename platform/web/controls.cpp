@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/web/dom.h"
-#include "platform/web/native.h"
+#include "platform/web/web_native.h"
 
 namespace tolmo {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/web/keys.h"
-
 #include <array>
+
+#include "platform/web/web_keys.h"
 
 namespace tolmo {
 namespace {

@@ -1,5 +1,5 @@
 #include "base/system_text.h"
-#include "platform/win32/native.h"
+#include "platform/win32/win32_native.h"
 
 namespace tolmo {
 namespace {

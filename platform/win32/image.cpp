@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/win32/native.h"
+#include "platform/win32/win32_native.h"
 
 namespace tolmo {
 

@@ -1,6 +1,6 @@
 #include "base/platform_error.h"
 #include "base/system_text.h"
-#include "platform/win32/native.h"
+#include "platform/win32/win32_native.h"
 // After windows.h, which it builds on.
 #include <commctrl.h>
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/native.h"
+#include "platform/primitives.h"
 
 namespace tolmo {
 

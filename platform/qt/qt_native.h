@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/native.h"
+#include "platform/primitives.h"
 
 namespace tolmo {
 

@@ -12,7 +12,7 @@
 
 #include "bitmap/bitmap.h"
 #include "platform/application.h"
-#include "platform/native.h"
+#include "platform/primitives.h"
 
 namespace tolmo::fake {
 
