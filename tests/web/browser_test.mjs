@@ -6,9 +6,11 @@
 // opened straight from its folder (a file: address), where also a page without WebAssembly is
 // shown to say so.
 import assert from 'node:assert/strict';
-import {closeSync, cpSync, ftruncateSync, openSync, readFileSync, rmSync, truncateSync, writeSync} from
-    'node:fs';
+import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readFileSync, rmSync, truncateSync,
+        writeSync} from 'node:fs';
 import {after, before, test} from 'node:test';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
 import {launchBrowser, serve, waitFor, writeWholeTexture} from './harness.mjs';
@@ -576,27 +578,52 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
   });
 });
 
-// Without WebAssembly (here taken from the page before it loads) there is no picture and no
-// START, and the page says so where the picture would be, and nothing of START. WebDriver
-// has no way to run a script before the page's own.
-const withoutWebAssembly = (!fromFolder && 'tried on the page opened from its folder') ||
-                          (browserName === 'webkit' && 'WebDriver runs no script before the page');
-test('a browser without WebAssembly is told so', {skip: withoutWebAssembly}, async () => {
-  const bare = await browser.newPage();
-  try {
-    await bare.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-    await bare.goto(address, {waitUntil: 'load'});
-    const said = await waitFor('the page to say so', () => bare.evaluate(() => {
-      const text = document.querySelector('#tolmo .tolmo-absent');
-      return text && {text: text.textContent, start: document.querySelector('#tolmo button'),
-                      ready: !document.getElementById('tolmo-ready').hidden};
-    }));
-    assert.match(said.text, /WebAssembly, which this browser does not run/);
-    assert.deepEqual([said.start, said.ready], [null, false]);
-  } finally {
-    await bare.close();
-  }
-});
+// Where the program cannot start, the page says so where the picture would be, and shows
+// neither START nor how to use it: without WebAssembly (here taken from the page before it
+// loads), with JavaScript off, and with the program's script missing beside the page. Tried
+// on the page opened from its folder. WebDriver can neither run a script before the page's
+// nor turn JavaScript off, nor can Firefox's WebDriver BiDi do the latter.
+const cannotStart = [
+  ['without WebAssembly', /WebAssembly, which this browser does not run/,
+   (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; })],
+  ['with JavaScript off', /needs\s+JavaScript/, (page) => page.setJavaScriptEnabled(false)],
+  ['without its program beside it', /tolmo\.js, could not be loaded/, null],
+];
+test('where the program cannot start, the page says so',
+     {skip: !fromFolder && 'tried on the page opened from its folder'},
+     async (t) => {
+       for (const [where, text, prepare] of cannotStart) {
+         const skip = (prepare && browserName === 'webkit' && 'WebDriver cannot do so') ||
+                      (where === 'with JavaScript off' && browserName === 'firefox' &&
+                       'Firefox\'s WebDriver BiDi cannot turn JavaScript off');
+         await t.test(where, {skip}, async () => {
+           const bare = await browser.newPage();
+           const alone = mkdtempSync(join(tmpdir(), 'tolmo-alone-'));
+           try {
+             let opened = address;
+             if (prepare) {
+               await prepare(bare);
+             } else {
+               cpSync(`${site}/index.html`, `${alone}/index.html`);
+               opened = pathToFileURL(`${alone}/index.html`).href;
+             }
+             await bare.goto(opened, {waitUntil: 'load'});
+             const said = await waitFor('the page to say so', () => bare.evaluate(() => {
+               const absent = document.querySelector('#tolmo .tolmo-absent');
+               const shown = absent && absent.getClientRects().length > 0;
+               return shown && {text: absent.textContent,
+                                start: document.querySelector('#tolmo button') !== null,
+                                ready: !document.getElementById('tolmo-ready').hidden};
+             }));
+             assert.match(said.text, text);
+             assert.deepEqual([said.start, said.ready], [false, false]);
+           } finally {
+             await bare.close();
+             rmSync(alone, {recursive: true, force: true});
+           }
+         });
+       }
+     });
 
 // WebDriver hands on nothing of the console.
 test('nothing went wrong in the page', {skip: browserName === 'webkit' && 'WebDriver has no console'},
