@@ -1,11 +1,11 @@
 // What the page costs, in headless Chromium and Firefox:
-//   node bench.mjs SITE FIXTURES PEER_PAGE [SECONDS]
+//   node bench.mjs SITE FIXTURES PEER_PAGE [SECONDS, 12 by default]
 // - the CPU per frame shown of every process of the browser while the page animates, in
 //   Chromium at device pixel ratios 1, 1.25, 1.5 and 2 and in Firefox at 1 and 2, against the
 //   same-work page (PEER_PAGE, which shades the same frames with a plain JavaScript kernel
-//   every 50 ms) and against that page showing frames it shaded beforehand, a floor; each in
-//   a browser of its own, in interleaved rounds (TOLMO_BENCH_ROUNDS, 5), as the median of the
-//   rounds' ratios;
+//   every 50 ms) and against that page showing frames it shaded beforehand, a floor: the
+//   three one after another in one browser, a new one for each round (TOLMO_BENCH_ROUNDS, 5),
+//   as the median of the rounds' ratios;
 // - the page's bytes, raw and gzipped;
 // and in Chromium:
 // - the time from the start of the navigation to START being ready, and from a real click on
@@ -23,7 +23,8 @@ import {gzipSync} from 'node:zlib';
 import {launchBrowser, serve, waitFor, writeWholeTexture} from './harness.mjs';
 
 const [site, fixtures, peerPage, secondsText] = process.argv.slice(2);
-const seconds = Number(secondsText || 5);
+// Long enough that /proc's ticks of 10 ms, for each of the browser's processes, round off little.
+const seconds = Number(secondsText || 12);
 const rounds = Number(process.env.TOLMO_BENCH_ROUNDS || 5);
 // Each browser, the name its lines go by, and the ratios it is measured at.
 const browsers = [{name: 'chromium', line: 'browser', ratios: [1, 1.25, 1.5, 2]},
@@ -56,10 +57,10 @@ function countFrames() {
   document.addEventListener('click', (event) => { window.clickedAt = event.timeStamp; }, true);
 }
 
-// The CPU time, in seconds, of the browser's process and all its descendants, as /proc has it:
-// in clock ticks, which count the threads that have ended too.
+// The CPU time, in clock ticks, of the browser's process and each of its descendants, by
+// process, as /proc has it: the ticks count the threads that have ended too.
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
-function cpuSeconds(browser) {
+function cpuTicks(browser) {
   const parents = new Map(), ticks = new Map();
   for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
     let stat;
@@ -75,8 +76,13 @@ function cpuSeconds(browser) {
   }
   const root = String(browser.process().pid);
   const inTree = (pid) => pid === root || (parents.has(pid) && inTree(parents.get(pid)));
+  return new Map([...ticks].filter(([pid]) => inTree(pid)));
+}
+// The seconds of CPU the browser's processes took from `before` to `after`: a process that
+// ended in between counts for nothing, one that began for all it took.
+function cpuSecondsBetween(before, after) {
   let sum = 0;
-  for (const [pid, count] of ticks) if (inTree(pid)) sum += count;
+  for (const [pid, count] of after) sum += count - (before.get(pid) ?? 0);
   return sum / ticksPerSecond;
 }
 
@@ -91,40 +97,51 @@ async function openPage(browser, path, ratio) {
 const startReady = (page) => waitFor('START', () => page.evaluate(
     () => document.activeElement?.textContent === 'START' && performance.now()), 60);
 
-// Milliseconds of CPU per frame shown, over `seconds` of animation of `path` at `ratio`.
-async function cpuPerFrame(browserName, path, ratio, pressStart) {
-  const browser = await launchBrowser(browserName);
+// Milliseconds of CPU per frame shown, over `seconds` of animation of `path` at `ratio`, in a
+// page of its own in `browser`, closed afterwards.
+async function cpuPerFrame(browser, path, ratio, pressStart) {
+  const page = await openPage(browser, path, ratio);
   try {
-    const page = await openPage(browser, path, ratio);
     if (pressStart) {
       await startReady(page);
       await page.keyboard.press('Enter');
     }
-    // Two seconds of frames first, while a new browser's own start-up work dies down.
-    await waitFor('the first frames', () => page.evaluate(() => window.framesPut > 40), 60);
-    const cpuBefore = cpuSeconds(browser);
+    await waitFor('the first frames', () => page.evaluate(() => window.framesPut > 20), 60);
+    const cpuBefore = cpuTicks(browser);
     const framesBefore = await page.evaluate(() => window.framesPut);
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const cpuAfter = cpuSeconds(browser);
+    const cpuAfter = cpuTicks(browser);
     const frames = (await page.evaluate(() => window.framesPut)) - framesBefore;
-    return ((cpuAfter - cpuBefore) * 1000) / frames;
+    return (cpuSecondsBetween(cpuBefore, cpuAfter) * 1000) / frames;
   } finally {
-    await browser.close();
+    await page.close();
   }
 }
 
+// In each round, for each browser and ratio, one browser measures the three pages one after
+// another, once its own start-up work has died down, in an order that turns with each round.
+const pages = [{key: 'tolmo', path: '', pressStart: true}, {key: 'peer', path: 'peer.html'},
+               {key: 'floor', path: 'peer.html?precomputed'}];
 const results = [];
 const costs = browsers.flatMap(({name, line, ratios}) => ratios.map(
     (ratio) => ({name, line, ratio, tolmo: [], peer: [], sameWork: [], floor: []})));
 for (let round = 0; round < rounds; ++round) {
   for (const cost of costs) {
-    const tolmo = await cpuPerFrame(cost.name, '', cost.ratio, true);
-    const peer = await cpuPerFrame(cost.name, 'peer.html', cost.ratio, false);
-    const floor = await cpuPerFrame(cost.name, 'peer.html?precomputed', cost.ratio, false);
-    cost.tolmo.push(tolmo);
-    cost.peer.push(peer);
-    cost.sameWork.push(tolmo / peer);
-    cost.floor.push(tolmo / floor);
+    const browser = await launchBrowser(cost.name);
+    const perFrame = {};
+    try {
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      for (let k = 0; k < pages.length; ++k) {
+        const {key, path, pressStart} = pages[(k + round) % pages.length];
+        perFrame[key] = await cpuPerFrame(browser, path, cost.ratio, pressStart);
+      }
+    } finally {
+      await browser.close();
+    }
+    cost.tolmo.push(perFrame.tolmo);
+    cost.peer.push(perFrame.peer);
+    cost.sameWork.push(perFrame.tolmo / perFrame.peer);
+    cost.floor.push(perFrame.tolmo / perFrame.floor);
   }
 }
 for (const cost of costs) {
