@@ -592,6 +592,9 @@ const cannotStart = [
 test('where the program cannot start, the page says so',
      {skip: !fromFolder && 'tried on the page opened from its folder'},
      async (t) => {
+       // WebKit's driver keeps one session, so the page of the tests before goes first.
+       await page?.close();
+       page = null;
        for (const [where, text, prepare] of cannotStart) {
          const skip = (prepare && browserName === 'webkit' && 'WebDriver cannot do so') ||
                       (where === 'with JavaScript off' && browserName === 'firefox' &&
