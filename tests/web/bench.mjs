@@ -20,7 +20,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
-import {launchBrowser, serve, waitFor, writeWholeTexture} from './harness.mjs';
+import {launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture} from './harness.mjs';
 
 const [site, fixtures, peerPage, secondsText] = process.argv.slice(2);
 // Long enough that /proc's ticks of 10 ms, for each of the browser's processes, round off little.
@@ -42,18 +42,8 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
 };
 
-// Counts the frames a page puts into its canvases, and notes when the first one after a
-// click was put.
-function countFrames() {
-  window.framesPut = 0;
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    ++window.framesPut;
-    if (window.clickedAt !== undefined && window.firstFrameAt === undefined) {
-      window.firstFrameAt = performance.now();
-    }
-    return put.apply(this, args);
-  };
+// The page notes the time of a click, as noteFramesPut does the frames' (window.framesPut).
+function noteClicks() {
   document.addEventListener('click', (event) => { window.clickedAt = event.timeStamp; }, true);
 }
 
@@ -89,7 +79,7 @@ function cpuSecondsBetween(before, after) {
 async function openPage(browser, path, ratio) {
   const page = await browser.newPage();
   await page.setViewport({width: 600, height: 500, deviceScaleFactor: ratio});
-  await page.evaluateOnNewDocument(countFrames);
+  await page.evaluateOnNewDocument(noteFramesPut);
   await page.goto(server.url + path, {waitUntil: 'load'});
   return page;
 }
@@ -106,12 +96,12 @@ async function cpuPerFrame(browser, path, ratio, pressStart) {
       await startReady(page);
       await page.keyboard.press('Enter');
     }
-    await waitFor('the first frames', () => page.evaluate(() => window.framesPut > 20), 60);
+    await waitFor('the first frames', () => page.evaluate(() => window.framesPut.length > 20), 60);
     const cpuBefore = cpuTicks(browser);
-    const framesBefore = await page.evaluate(() => window.framesPut);
+    const framesBefore = await page.evaluate(() => window.framesPut.length);
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     const cpuAfter = cpuTicks(browser);
-    const frames = (await page.evaluate(() => window.framesPut)) - framesBefore;
+    const frames = (await page.evaluate(() => window.framesPut.length)) - framesBefore;
     return (cpuSecondsBetween(cpuBefore, cpuAfter) * 1000) / frames;
   } finally {
     await page.close();
@@ -170,12 +160,14 @@ console.log(`The page: ${raw} bytes, ${gzipped} gzipped`);
   for (let load = 0; load < 10; ++load) {
     const page = await browser.newPage();
     await page.setCacheEnabled(false);
-    await page.evaluateOnNewDocument(countFrames);
+    await page.evaluateOnNewDocument(noteFramesPut);
+    await page.evaluateOnNewDocument(noteClicks);
     await page.goto(server.url, {waitUntil: 'load'});
     ready.push(await startReady(page));
     await page.click('#tolmo button');
     firstFrame.push(await waitFor('the first frame', () => page.evaluate(
-        () => window.firstFrameAt !== undefined && window.firstFrameAt - window.clickedAt)));
+        () => window.clickedAt !== undefined &&
+              window.framesPut.find((time) => time >= window.clickedAt) - window.clickedAt)));
     await page.close();
   }
   await browser.close();
@@ -208,12 +200,12 @@ console.log(`The page: ${raw} bytes, ${gzipped} gzipped`);
     await waitFor('the texture', () => page.evaluate(
         () => /is the texture now/.test(document.getElementById('texture-status').textContent)));
     const started = await page.evaluate(() => {
-      window.framesPut = 0;
+      window.framesPut = [];
       return performance.now();
     });
     await page.keyboard.press('Enter');
     const shown = await waitFor('the first frame of the texture', () => page.evaluate(
-        () => window.framesPut > 0 && performance.now()), 600);
+        () => window.framesPut.length > 0 && performance.now()), 600);
     tolmo.push(shown - started);
     await page.keyboard.press('Escape');
     plain.push(await page.evaluate(async () => {

@@ -13,7 +13,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launchBrowser, serve, waitFor, writeWholeTexture} from './harness.mjs';
+import {launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture} from './harness.mjs';
 import {decodePng} from './png.mjs';
 
 const [site, fixtures, browserName, ratioText, from] = process.argv.slice(2);
@@ -214,18 +214,6 @@ async function errorBox() {
   }));
 }
 
-// From now on the page notes when it puts each frame into the canvas (window.framesPut).
-async function noteFrames() {
-  await page.evaluate(() => {
-    window.framesPut = [];
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-      window.framesPut.push(performance.now());
-      return put.apply(this, args);
-    };
-  });
-}
-
 // That no box opens over twelve frames' time, as long as "it has stopped" takes.
 async function noBoxOpens() {
   for (let look = 0; look < 6; ++look) {
@@ -351,7 +339,7 @@ test('the key table, with real key events', async (t) => {
 
 test('what reaches the form, and what does not', async (t) => {
   await openPage();
-  await noteFrames();
+  await page.evaluate(noteFramesPut);  // window.framesPut from now on
   // Keys that come in within one frame's pause all act in the pass after it: the frame
   // shaded before them is shown, and no other.
   await t.test('Tab then Escape, in one frame, stop it in the same pass', async () => {
@@ -430,7 +418,7 @@ test('what reaches the form, and what does not', async (t) => {
 // the one before it, however the machine's load spreads them.
 test('the frames come no closer than the program\'s pause', async () => {
   await openPage();
-  await noteFrames();
+  await page.evaluate(noteFramesPut);  // window.framesPut from now on
   await press(['Enter']);
   await waitFor('forty frames', () => page.evaluate(() => window.framesPut.length > 40), 60);
   await press(['Escape']);

@@ -2,29 +2,23 @@
 // static server, as ./dev web serves it, and the browsers: Debian's chromium and firefox-esr,
 // headless, driven by puppeteer-core from the lockfile's node_modules (NODE_PATH), and WebKit
 // (webkit.mjs).
-import {spawn} from 'node:child_process';
 import {closeSync, ftruncateSync, openSync, writeSync} from 'node:fs';
 import {createRequire} from 'node:module';
 
+import {started, waitFor} from './wait.mjs';
 import {launchWebKit} from './webkit.mjs';
+
+export {waitFor};
 
 const require = createRequire(import.meta.url);
 const puppeteer = require('puppeteer-core');
 
 // Serves `folder` on a free port; resolves to {url, stop}.
-export function serve(folder) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                     '--directory', folder],
-                         {stdio: ['ignore', 'pipe', 'pipe']});
-    let said = '';
-    server.stdout.on('data', (chunk) => {
-      said += chunk;
-      const port = /port (\d+)/.exec(said);
-      if (port) resolve({url: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill()});
-    });
-    server.on('exit', (code) => reject(new Error(`the static server ended (${code}): ${said}`)));
-  });
+export async function serve(folder) {
+  const {child, said} = await started(
+      'python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
+      {stdio: ['ignore', 'pipe', 'pipe']}, (text) => /port \d+/.test(text), 'the static server');
+  return {url: `http://127.0.0.1:${/port (\d+)/.exec(said)[1]}/`, stop: () => child.kill()};
 }
 
 // Chromium or Firefox, headless, under puppeteer; WebKit under its own WebDriver.
@@ -43,16 +37,15 @@ export async function launchBrowser(name = 'chromium') {
   });
 }
 
-// Waits until `condition()` resolves to something truthy, and returns that; fails after
-// `seconds` with `what`.
-export async function waitFor(what, condition, seconds = 30) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`gave up waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
+// From then on the page notes when it puts each frame into a canvas: window.framesPut holds
+// the times (performance.now()). Run in the page, before it loads or after.
+export function noteFramesPut() {
+  window.framesPut = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    window.framesPut.push(performance.now());
+    return put.apply(this, args);
+  };
 }
 
 // Writes at `path` a run-length texture of `size` bytes whose rows are all end-of-line codes,

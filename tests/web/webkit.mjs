@@ -6,6 +6,7 @@ import {existsSync, readdirSync} from 'node:fs';
 import {createServer} from 'node:net';
 
 import {decodePng} from './png.mjs';
+import {started, waitFor} from './wait.mjs';
 
 // The WebDriver key values of the keys the test presses, by puppeteer's names.
 const kKeys = {
@@ -34,19 +35,16 @@ function freePort() {
   });
 }
 
-// Starts a process and resolves once `ready(output so far)` is true.
-function started(command, args, options, ready, what) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(command, args, options);
-    let said = '';
-    const listen = (chunk) => {
-      said += chunk;
-      if (ready(said)) resolve({child, said});
-    };
-    for (const stream of child.stdio) stream?.on('data', listen);
-    child.on('error', reject);
-    child.on('exit', (code) => reject(new Error(`${what} ended (${code}): ${said}`)));
+// A WebDriver command: what it answers, or an error with the driver's reason.
+async function command(method, url, body) {
+  const response = await fetch(url, {
+    method,
+    headers: {'Content-Type': 'application/json'},
+    body: body === undefined ? undefined : JSON.stringify(body),
   });
+  const {value} = await response.json();
+  if (!response.ok) throw new Error(`WebDriver ${method} ${url}: ${value.error}: ${value.message}`);
+  return value;
 }
 
 // An X server of its own: Xvfb picks a free display and writes its number to the pipe.
@@ -67,15 +65,8 @@ class WebDriverPage {
     };
   }
 
-  async call(method, path, body) {
-    const response = await fetch(`${this.address}/session/${this.session}${path}`, {
-      method,
-      headers: {'Content-Type': 'application/json'},
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const {value} = await response.json();
-    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
-    return value;
+  call(method, path, body) {
+    return command(method, `${this.address}/session/${this.session}${path}`, body);
   }
 
   async keys(type, key) {
@@ -147,32 +138,24 @@ export async function launchWebKit() {
   const driver = spawn('WebKitWebDriver', [`--port=${port}`],
                        {stdio: 'ignore', env: {...process.env, DISPLAY: x.display}});
   const address = `http://127.0.0.1:${port}`;
-  const binary = miniBrowser();
-  let stopped = false;
+  const capabilities = {alwaysMatch: {
+    'webkitgtk:browserOptions': {binary: miniBrowser(), args: ['--automation']},
+  }};
   return {
+    // The driver takes a moment to listen.
     async newPage() {
-      const deadline = Date.now() + 30000;
-      for (;;) {
+      let refused = '';
+      const session = await waitFor('WebKitWebDriver to start a session', async () => {
         try {
-          const response = await fetch(`${address}/session`, {
-            method: 'POST',
-            headers: {'Content-Type': 'application/json'},
-            body: JSON.stringify({capabilities: {alwaysMatch: {
-              'webkitgtk:browserOptions': {binary, args: ['--automation']},
-            }}}),
-          });
-          const {value} = await response.json();
-          if (!response.ok) throw new Error(`${value.error}: ${value.message}`);
-          return new WebDriverPage(address, value.sessionId);
+          return (await command('POST', `${address}/session`, {capabilities})).sessionId;
         } catch (error) {
-          // The driver takes a moment to listen.
-          if (Date.now() > deadline || stopped) throw error;
-          await new Promise((resolve) => setTimeout(resolve, 100));
+          refused = error.message;
+          return null;
         }
-      }
+      }).catch((error) => { throw new Error(`${error.message}: ${refused}`); });
+      return new WebDriverPage(address, session);
     },
     async close() {
-      stopped = true;
       driver.kill();
       x.stop();
     },
