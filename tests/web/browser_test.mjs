@@ -198,6 +198,8 @@ function hugeTexture() {
 }
 
 async function chooseTexture(name) {
+  // The status of the choice before goes first: a second choice of the same name says the same.
+  await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
   const chooser = await page.$('#texture-file');
   await chooser.uploadFile(`${fixtures}/${name}`);
   await waitFor(`${name} as the texture`, () => page.evaluate(
