@@ -31,6 +31,9 @@ function readFrames(name) {
   return frames;
 }
 const sampleFrames = readFrames('sample');
+// The textures this run makes, in a folder of its own: the runs in the other browsers go on
+// beside it.
+const made = mkdtempSync(join(tmpdir(), 'tolmo-made-'));
 
 let server, browser, page;
 const problems = [];  // what the page's console and its errors said
@@ -48,6 +51,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.stop();
+  rmSync(made, {recursive: true, force: true});
 });
 
 async function openPage() {
@@ -183,7 +187,7 @@ function hugeTexture() {
   header.writeUInt16LE(1, 26);
   header.writeUInt16LE(24, 28);
   const cornerFile = readFileSync(`${fixtures}/corner.bmp`);
-  const fd = openSync(`${fixtures}/${name}`, 'w');
+  const fd = openSync(`${made}/${name}`, 'w');
   try {
     writeSync(fd, header, 0, 54, 0);
     for (let y = 0; y < 128; ++y) {
@@ -197,11 +201,11 @@ function hugeTexture() {
   return name;
 }
 
-async function chooseTexture(name) {
+async function chooseTexture(name, folder = fixtures) {
   // The status of the choice before goes first: a second choice of the same name says the same.
   await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
   const chooser = await page.$('#texture-file');
-  await chooser.uploadFile(`${fixtures}/${name}`);
+  await chooser.uploadFile(`${folder}/${name}`);
   await waitFor(`${name} as the texture`, () => page.evaluate(
       () => /is the texture now/.test(document.getElementById('texture-status').textContent)));
   assert.ok(await startFocused(), 'START has the focus again');
@@ -472,12 +476,12 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
   });
   await t.test('a texture of 2.7 GB, which the page reads only in part', async () => {
     try {
-      await chooseTexture(hugeTexture());
+      await chooseTexture(hugeTexture(), made);
       await press(['Enter']);
       await laterFrame(2, readFrames('corner'));
       await press(['Escape']);
     } finally {
-      rmSync(`${fixtures}/huge.bmp`, {force: true});
+      rmSync(`${made}/huge.bmp`, {force: true});
     }
   });
   // A chosen file that shrinks is read neither as it is now nor as it was: "Stream read
@@ -490,10 +494,10 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
   const skip = browserName === 'webkit' && 'WebKit may hand on the file as it was chosen';
   for (const [when, write, beforeStart] of shrinking) {
     await t.test(`a texture that shrinks ${when}`, {skip}, async () => {
-      const name = 'shrinking.bmp', path = `${fixtures}/${name}`;
+      const name = 'shrinking.bmp', path = `${made}/${name}`;
       try {
         write(path);
-        await chooseTexture(name);
+        await chooseTexture(name, made);
         if (beforeStart) truncateSync(path, 1000);
         await press(['Enter']);
         if (!beforeStart) truncateSync(path, 2 ** 20);
@@ -510,12 +514,12 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
   // Each choice is read anew at the next START: the same file unchanged animates again, and
   // changed in between gives the changed picture.
   await t.test('the same file chosen again is read again', async () => {
-    const name = 'again.bmp', path = `${fixtures}/${name}`;
+    const name = 'again.bmp', path = `${made}/${name}`;
     try {
       cpSync(`${fixtures}/own.bmp`, path);
       for (const [texture, frames] of [['own', 'own'], ['own', 'own'], ['sample', 'sample']]) {
         cpSync(`${fixtures}/${texture}.bmp`, path);
-        await chooseTexture(name);
+        await chooseTexture(name, made);
         await press(['Enter']);
         await laterFrame(2, readFrames(frames));
         await press(['Escape']);
