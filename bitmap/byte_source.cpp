@@ -5,6 +5,20 @@
 #include "bitmap/errors.h"
 
 namespace tolmo {
+namespace {
+
+TFileSource::TPlatformFiles platformFiles = nullptr;
+
+}  // namespace
+
+std::unique_ptr<TFileSource> TFileSource::Open(const std::string& fileName) {
+    if (platformFiles != nullptr) {
+        if (auto file = platformFiles(fileName)) return file;
+    }
+    return OpenSystemFile(fileName);
+}
+
+void TFileSource::SetPlatformFiles(TPlatformFiles find) { platformFiles = find; }
 
 void TMemorySource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {

@@ -39,9 +39,18 @@ class TMemorySource final : public TByteSource {
 // Anything else in its place (missing, a directory, a device, no access, locked by another
 // program, open for writing in another program) throws "Cannot open file ..." with the file's
 // full path and the reason.
+// Open gives the file a platform holds by that name (SetPlatformFiles) where there is one, and
+// the system's file (OpenSystemFile, which each system's file source defines) otherwise.
 class TFileSource : public TByteSource {
   public:
     static std::unique_ptr<TFileSource> Open(const std::string& fileName);
+    static std::unique_ptr<TFileSource> OpenSystemFile(const std::string& fileName);
+
+    // Files a platform holds that are none of the system's, as the files a page is given in
+    // the browser: `find` gives the one `fileName` stands for, or null where it stands for
+    // none. A platform that has such files sets this once, as its application starts.
+    using TPlatformFiles = std::unique_ptr<TFileSource> (*)(const std::string& fileName);
+    static void SetPlatformFiles(TPlatformFiles find);
 
     // Whether the file is as it was when it was opened: a writer that took no lock, and so
     // was not kept out, shows here.

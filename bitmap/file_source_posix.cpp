@@ -136,7 +136,7 @@ void TOpenFile::ThrowCannotOpen(int error) const {
     ThrowCannotOpenFile(fileName_, std::strerror(error));
 }
 
-std::unique_ptr<TFileSource> OpenPosixFile(const std::string& fileName) {
+std::unique_ptr<TFileSource> TFileSource::OpenSystemFile(const std::string& fileName) {
     TOpenFile file(fileName);
     // Empty is what nothing can be read from, whatever the size says.
     if (file.StatedSize() == 0) return std::make_unique<TUnsizedFileSource>(std::move(file));

@@ -46,9 +46,6 @@ class TOpenFile {
     struct stat opened_ {};
 };
 
-// The file as the system has it: TFileSource::Open, where the system's files are all there is.
-std::unique_ptr<TFileSource> OpenPosixFile(const std::string& fileName);
-
 // A file read where it lies, with its holes reported.
 class TSizedFileSource final : public TFileSource {
   public:

@@ -71,7 +71,7 @@ void TWindowsFileSource::Read(std::uint64_t offset, std::span<std::uint8_t> out)
 
 }  // namespace
 
-std::unique_ptr<TFileSource> TFileSource::Open(const std::string& fileName) {
+std::unique_ptr<TFileSource> TFileSource::OpenSystemFile(const std::string& fileName) {
     // Others may read the texture while it is open, but not write it; nor is it opened while
     // another handle may write it.
     HANDLE file = CreateFileW(WideFromUtf8(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ,

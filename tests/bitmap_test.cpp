@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "bitmap/byte_source.h"
 #include "bitmap/errors.h"
 #include "testing/bmp_fixtures.h"
 
@@ -49,6 +52,50 @@ TEST(LoadFromFile, AHugeTextureKeepsItsSizeButOnlyItsTopLeftPixels) {
     EXPECT_EQ(bitmap.Pixel(127, 127), topLeft.At(127, 127));
     EXPECT_EQ(bitmap.Pixel(128, 0), kInvalidColour);
     EXPECT_EQ(bitmap.Pixel(30000, 0), kInvalidColour);
+}
+
+// A file the platform holds, as the page holds the files it is given in the browser.
+class THeldFile final : public TFileSource {
+  public:
+    std::uint64_t Size() const override { return Bytes().size(); }
+    void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        TMemorySource(Bytes()).Read(offset, out);
+    }
+    bool StillAsOpened() const override { return true; }
+    [[noreturn]] void ThrowBeingWritten() const override { throw EPlatformError(kStreamReadError); }
+
+    static const bmp::TPicture& Picture() {
+        static const auto picture = Pattern(2, 1, {0x112233, 0x445566});
+        return picture;
+    }
+    static const std::vector<std::uint8_t>& Bytes() {
+        static const auto bytes = bmp::Build(Picture());
+        return bytes;
+    }
+};
+
+std::unique_ptr<TFileSource> HeldFiles(const std::string& fileName) {
+    if (fileName != "held.bmp") return nullptr;
+    return std::make_unique<THeldFile>();
+}
+
+TEST(LoadFromFile, ANameThePlatformHoldsLeadsToItsFileAndEveryOtherToTheSystems) {
+    TTempDir dir;
+    TFileSource::SetPlatformFiles(HeldFiles);
+    const bmp::TPicture disk = Pattern(1, 1, {0x778899});
+    bmp::WriteFile(dir.File("on_disk.bmp"), bmp::Build(disk));
+    TBitmap held;
+    TBitmap onDisk;
+    held.LoadFromFile("held.bmp");
+    onDisk.LoadFromFile(dir.File("on_disk.bmp"));
+    const std::string missing = LoadError(onDisk, dir.File("held.bmp"));
+    TFileSource::SetPlatformFiles(nullptr);
+
+    EXPECT_EQ(held.Width(), 2);
+    EXPECT_EQ(held.Pixel(1, 0), THeldFile::Picture().At(1, 0));
+    EXPECT_EQ(onDisk.Pixel(0, 0), disk.At(0, 0));
+    // The platform's name is the name alone: the same name in a folder is the system's file.
+    EXPECT_NE(missing.find("Cannot open file"), std::string::npos) << missing;
 }
 
 TEST(TBitmap, ResizingKeepsTheTopLeftAndFillsWithWhite) {

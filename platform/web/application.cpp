@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/web/dom.h"
+#include "platform/web/page_file.h"
 #include "platform/web/sample_texture.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_native.h"
@@ -48,6 +49,7 @@ std::unique_ptr<TApplicationNative> NewApplicationNative(const char*) {
 
 TWebApplication::TWebApplication() {
     PutSampleTexture();
+    TFileSource::SetPlatformFiles(FindPageFile);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnKey);
 }

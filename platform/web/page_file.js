@@ -1,6 +1,6 @@
 // The files the page was given, by the full path in the working folder that stands for them:
 // the page puts a File here (Module.usePageFile) and the texture reader reads it part by
-// part. See file_source_page.cpp.
+// part. See page_file.cpp.
 
 mergeInto(LibraryManager.library, {
   $TolmoPageFiles__postset: 'Module["usePageFile"] = TolmoPageFiles.use;',

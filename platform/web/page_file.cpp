@@ -3,13 +3,14 @@
 // for it leads to that file, read part by part as the reader asks, however large it is. Every
 // other name is the memory file system's. The page's side is page_file.js.
 
+#include "platform/web/page_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "bitmap/errors.h"
-#include "bitmap/file_source_posix.h"
 
 extern "C" {
 // The size of the page's file that `name` stands for, or -1 where it stands for none.
@@ -73,9 +74,9 @@ class TPageFileSource final : public TFileSource {
 
 }  // namespace
 
-std::unique_ptr<TFileSource> TFileSource::Open(const std::string& fileName) {
+std::unique_ptr<TFileSource> FindPageFile(const std::string& fileName) {
     const double size = tolmo_page_file_size(fileName.c_str());
-    if (size < 0) return OpenPosixFile(fileName);
+    if (size < 0) return nullptr;
     return std::make_unique<TPageFileSource>(fileName, static_cast<std::uint64_t>(size));
 }
 
