@@ -5,10 +5,13 @@
 #   app/       any layer but a platform's own folder, never testing/ or tests/
 # that a toolkit (Qt, the Win32 API, Emscripten) is included only by the platform folder that
 # is built on it (and the Win32 API by base/'s system texts and bitmap/'s file source too),
-# and that nothing outside tests/ reaches into it. Every folder under platform/ is checked,
-# whatever its name.
+# that the plain layers reach no toolkit by a binding of their own either (a function declared
+# extern "C", an Emscripten or Win32 import written out) nor carry a script (.js), and that
+# nothing outside tests/ reaches into it. Every folder under platform/ is checked, whatever
+# its name.
+#   layers_test.sh [ROOT]   the tree at ROOT, this checkout where none is given
 set -uo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}" || exit 2
 
 failed=0
 fail() {
@@ -53,6 +56,17 @@ for folder in base bitmap; do
     while IFS= read -r kit; do
         [ "$kit" = Win32 ] || fail "the toolkit $kit in $folder/"
     done < <(toolkits "$folder")
+done
+# Nor by hand: what a platform folder binds to its toolkit stays there. A file of the shared
+# platform folder is that folder's, not its platforms'.
+binding_pattern='extern[[:space:]]*"C"|EM_(JS|ASYNC_JS|ASM[A-Z_]*)\b|EMSCRIPTEN_KEEPALIVE|import_(module|name)|dll(im|ex)port|__(stdcall|cdecl)\b|\b(WINAPI|CALLBACK|APIENTRY)\b|GetProcAddress|LoadLibrary'
+for folder in base effect bitmap platform app; do
+    while IFS= read -r line; do
+        fail "a binding written by hand in $folder/: $line"
+    done < <(sources "$folder" | xargs -r grep -HnE "$binding_pattern")
+    while IFS= read -r script; do
+        fail "a script in $folder/: $script"
+    done < <(find "$folder" -maxdepth 1 -type f \( -name '*.js' -o -name '*.mjs' \))
 done
 # Each toolkit belongs to one platform folder at most.
 declare -A owner=()

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The layer check catches what is planted in a scratch copy of the layers: each file below,
+# alone, fails it with the complaint beside it, and the copy as it is passes.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -r "$root"/{base,effect,bitmap,platform,app} "$scratch"/
+
+check() { bash "$root/tests/layers_test.sh" "$scratch"; }
+
+failed=0
+if ! out=$(check); then
+    echo "FAIL: the copy as it is: $out"
+    failed=1
+fi
+# FILE | what it holds | the complaint it must draw
+while IFS='|' read -r file text complaint; do
+    printf '%s\n' "$text" >"$scratch/$file"
+    if out=$(check); then
+        echo "FAIL: $file passed the check: $text"
+        failed=1
+    elif ! grep -qF -- "$complaint" <<<"$out"; then
+        echo "FAIL: $file drew another complaint than \"$complaint\": $out"
+        failed=1
+    fi
+    rm "$scratch/$file"
+done <<'PLANTS'
+bitmap/planted.cpp|extern "C" double tolmo_page_file_size(const char* name);|a binding written by hand in bitmap/
+app/planted.h|extern "C" {|a binding written by hand in app/
+effect/planted.cpp|EM_JS(void, tolmo_planted, (), { console.log("hi"); });|a binding written by hand in effect/
+platform/planted.cpp|__attribute__((import_module("env"), import_name("planted"))) int Planted();|a binding written by hand in platform/
+base/planted.cpp|__declspec(dllimport) int __stdcall MessageBeep(unsigned type);|a binding written by hand in base/
+bitmap/planted.h|using TBeep = int(WINAPI*)(unsigned); auto beep = GetProcAddress(LoadLibraryW(L"user32"), "MessageBeep");|a binding written by hand in bitmap/
+bitmap/planted.js|mergeInto(LibraryManager.library, {});|a script in bitmap/
+platform/planted.js|mergeInto(LibraryManager.library, {});|a script in platform/
+app/planted.h|#include <emscripten.h>|the toolkit Emscripten in app/
+PLANTS
+[ "$failed" -eq 0 ] && echo "layers: every planted binding, script and toolkit was caught"
+exit "$failed"
