@@ -40,7 +40,7 @@ struct TFrameBuffer {
 std::vector<TFrameBuffer> PlainFrames(const std::string& file, int count);
 
 // Writes to `out` what the benchmarks' same-work peers light for a START on `texture`: its
-// tables and first frame, laid out as bench/peers/peer_kernel.h reads them.
+// tables and first frame, laid out as bench/peer_kernel.h reads them.
 void WritePeerRelief(const std::string& texture, const std::string& out);
 
 }  // namespace tolmo::fixtures

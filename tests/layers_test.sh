@@ -7,8 +7,8 @@
 # is built on it (and the Win32 API by base/'s system texts and bitmap/'s file source too),
 # that the plain layers reach no toolkit by a binding of their own either (a function declared
 # extern "C", an Emscripten or Win32 import written out) nor carry a script (.js), and that
-# nothing outside tests/ reaches into it. Every folder under platform/ is checked, whatever
-# its name.
+# nothing outside the tests' folders (tests/, platform/NAME/tests/) reaches into one. Every
+# folder under platform/ is checked, whatever its name.
 #   layers_test.sh [ROOT]   the tree at ROOT, this checkout where none is given
 set -uo pipefail
 cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}" || exit 2
@@ -85,7 +85,7 @@ done < <(sources platform | xargs -r grep -HnE '^#if.*(_WIN32|__linux__|__APPLE_
 
 while IFS= read -r line; do
     fail "reaches into tests/: $line"
-done < <(find . -path ./.git -prune -o -path './build*' -prune -o -path ./tests -prune -o \
+done < <(find . -path ./.git -prune -o -path './build*' -prune -o -path '*/tests' -prune -o \
              -type f \( -name '*.h' -o -name '*.cpp' -o -name CMakeLists.txt \) -print |
              xargs grep -HnE '"tests/|/tests\b|\.\./tests' 2>/dev/null)
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "bench/peers/peer_kernel.h"
+#include "bench/peer_kernel.h"
 #include "testing/plain_shading.h"
 
 namespace tolmo {

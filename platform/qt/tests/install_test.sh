@@ -5,7 +5,7 @@
 # must be in place, and both files must pass their validators; the entry is installed 0644
 # whatever the umask and the mode the checkout gave its template.
 #   install_test.sh BUILD-DIR APP-ID
-# Then installs to two prefixes with packaging/install.sh and uninstalls both: each must be
+# Then installs to two prefixes with platform/qt/packaging/install.sh and uninstalls both: each must be
 # left as it was before, whatever the other install did.
 # Exits 77 (skipped) when desktop-file-validate or appstreamcli is missing.
 set -euo pipefail

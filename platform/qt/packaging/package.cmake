@@ -9,15 +9,16 @@ set(TOLMO_SAMPLE_DIR /usr/${CMAKE_INSTALL_DATADIR}/tolmo)
 
 # Debian wants its changelog (a native package's, so changelog.gz) and manual pages compressed to the full, and reproducibly.
 find_program(GZIP gzip REQUIRED)
-foreach(document changelog tolmo.1)
-    configure_file(${PROJECT_SOURCE_DIR}/packaging/${document} ${document} @ONLY)
+foreach(document ${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_CURRENT_LIST_DIR}/tolmo.1)
+    configure_file(${document} . @ONLY)
+    cmake_path(GET document FILENAME document)
     add_custom_command(OUTPUT ${document}.gz
                        COMMAND ${GZIP} -9nf -k ${document}
                        DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${document})
     list(APPEND compressed ${CMAKE_CURRENT_BINARY_DIR}/${document}.gz)
 endforeach()
 add_custom_target(tolmo_package_documents ALL DEPENDS ${compressed})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
               ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tolmo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

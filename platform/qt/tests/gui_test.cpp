@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/gui_fixture.h"
+#include "platform/qt/tests/gui_fixture.h"
 
 namespace tolmo {
 namespace {

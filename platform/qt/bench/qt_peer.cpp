@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/peers/peer_kernel.h"
+#include "bench/peer_kernel.h"
 
 namespace {
 

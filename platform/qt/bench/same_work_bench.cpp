@@ -1,11 +1,11 @@
 // What Tolmo costs the user per frame on screen, against a plain program of the same toolkit
-// doing the same work (bench/peers/): each runs as a process of its own on an X server of the
-// benchmark's own, and what is counted is the CPU of every process the user pays for while it
-// animates (the program with all its threads and the X server; under Wine every process of the
-// prefix, wineserver among them) over the frames the X server was given to show. The programs
-// take turns, round after round, on the cores the benchmark was started on (taskset), so that a
-// change in the machine's load weighs on all alike; the result is the median of the rounds'
-// ratios, printed last as
+// doing the same work (qt_peer.cpp here, platform/win32/bench/win32_peer.cpp): each runs as a
+// process of its own on an X server of the benchmark's own, and what is counted is the CPU of every
+// process the user pays for while it animates (the program with all its threads and the X server;
+// under Wine every process of the prefix, wineserver among them) over the frames the X server was
+// given to show. The programs take turns, round after round, on the cores the benchmark was started
+// on (taskset), so that a change in the machine's load weighs on all alike; the result is the
+// median of the rounds' ratios, printed last as
 //   same-work WHERE R     Tolmo's CPU per frame over the peer's
 //   floor WHERE R         over that of the peer showing frames it shaded beforehand
 // WHERE is linux-x11 (the Qt program), and windows-x86_64 and windows-x86 where
@@ -347,7 +347,7 @@ const bool registered = [] {
             const std::string loader = item.substr(second + 1);
             Register("windows-" + architecture,
                      {{loader, (build / "app" / "tolmo.exe").string()}, "Tolmo", true},
-                     {{loader, (build / "bench" / "peers" / "tolmo_win32_peer.exe").string()},
+                     {{loader, (build / "bench" / "platform" / "tolmo_win32_peer.exe").string()},
                       "Peer",
                       false},
                      true);

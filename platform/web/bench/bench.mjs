@@ -20,7 +20,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
-import {launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture} from './harness.mjs';
+import {launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture} from '../tests/harness.mjs';
 
 const [site, fixtures, peerPage, secondsText] = process.argv.slice(2);
 // Long enough that /proc's ticks of 10 ms, for each of the browser's processes, round off little.

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "tests/gui_fixture.h"
+#include "platform/qt/tests/gui_fixture.h"
 
 namespace tolmo {
 namespace {

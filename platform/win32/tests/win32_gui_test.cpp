@@ -181,7 +181,7 @@ class Win32Gui : public ::testing::Test {
         Application->CreateForm(Form1);
         ASSERT_EQ(FaceOf(Win32WindowOf(*Form1).Font()), "Tahoma")
             << "Tahoma is missing from this Wine prefix, which drew the form in another face: "
-               "the tests' prefix gets it from fonts-wine (tests/in_wine_prefix.sh)";
+               "the tests' prefix gets it from fonts-wine (platform/win32/tests/in_wine_prefix.sh)";
         image_ = Image();
         watched_ = this;
         original_ = reinterpret_cast<WNDPROC>(
