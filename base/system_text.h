@@ -1,7 +1,7 @@
 #pragma once
 
-// Windows' own texts, for the layers that talk to its API: the file source and the Win32
-// platform.
+// Windows' own texts, for the code that talks to its API: the file source and the platform on
+// Windows.
 
 #ifdef _WIN32
 #include <string>
