@@ -35,12 +35,13 @@ cmake -S "$scratch/src" -B "$build" -G Ninja "$@" -DTOLMO_PLATFORM=$moved >"$scr
     { tail -n 30 "$scratch/configure.log"; echo "FAIL: configuring platform/$moved"; exit 1; }
 cmake --build "$build" >"$scratch/build.log" 2>&1 ||
     { grep -E -A5 'error|FAILED' "$scratch/build.log" | head -n 40; echo "FAIL: building platform/$moved"; exit 1; }
-if ! diff <(registered "$build_dir") <(registered "$build") >"$scratch/tests.diff"; then
-    cat "$scratch/tests.diff"
+registered "$build_dir" >"$scratch/tests.before"
+registered "$build" >"$scratch/tests.moved"
+if ! diff "$scratch/tests.before" "$scratch/tests.moved"; then
     echo "FAIL: the tests registered differ (< platform/$name, > platform/$moved)"
     exit 1
 fi
-echo "platform/$moved registers the $(registered "$build" | wc -l) tests of platform/$name"
+echo "platform/$moved registers the $(wc -l <"$scratch/tests.moved") tests of platform/$name"
 # All of them but this one, which would move the moved folder again.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E '^Layout\.PlatformFolderMoves$' ||
     { echo "FAIL: the tests of platform/$moved"; exit 1; }
