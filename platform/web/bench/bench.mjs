@@ -20,7 +20,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
-import {launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture} from '../tests/harness.mjs';
+import {chooseTextureFile, launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture}
+  from '../tests/harness.mjs';
 
 const [site, fixtures, peerPage, secondsText] = process.argv.slice(2);
 // Long enough that /proc's ticks of 10 ms, for each of the browser's processes, round off little.
@@ -185,7 +186,6 @@ console.log(`The page: ${raw} bytes, ${gzipped} gzipped`);
   const browser = await launchBrowser();
   const page = await openPage(browser, '', 1);
   await startReady(page);
-  const chooser = await page.$('#texture-file');
   // The plain loop reads the same file, chosen in an input of its own.
   await page.evaluate(() => {
     const input = document.createElement('input');
@@ -196,9 +196,7 @@ console.log(`The page: ${raw} bytes, ${gzipped} gzipped`);
   await (await page.$('#plain-file')).uploadFile(file);
   const tolmo = [], plain = [];
   for (let run = 0; run < 3; ++run) {
-    await chooser.uploadFile(file);
-    await waitFor('the texture', () => page.evaluate(
-        () => /is the texture now/.test(document.getElementById('texture-status').textContent)));
+    await chooseTextureFile(page, file);
     const started = await page.evaluate(() => {
       window.framesPut = [];
       return performance.now();

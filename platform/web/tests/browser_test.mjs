@@ -13,7 +13,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture} from './harness.mjs';
+import {chooseTextureFile, launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture}
+  from './harness.mjs';
 import {decodePng} from './png.mjs';
 
 const [site, fixtures, browserName, ratioText, from] = process.argv.slice(2);
@@ -202,12 +203,7 @@ function hugeTexture() {
 }
 
 async function chooseTexture(name, folder = fixtures) {
-  // The status of the choice before goes first: a second choice of the same name says the same.
-  await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
-  const chooser = await page.$('#texture-file');
-  await chooser.uploadFile(`${folder}/${name}`);
-  await waitFor(`${name} as the texture`, () => page.evaluate(
-      () => /is the texture now/.test(document.getElementById('texture-status').textContent)));
+  await chooseTextureFile(page, `${folder}/${name}`);
   assert.ok(await startFocused(), 'START has the focus again');
 }
 

@@ -48,6 +48,16 @@ export function noteFramesPut() {
   };
 }
 
+// Chooses the file at `path` with the page's texture chooser and waits for the page to say it
+// is the texture now. The status of the choice before goes first: a second choice of the same
+// name says the same words.
+export async function chooseTextureFile(page, path) {
+  await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
+  await (await page.$('#texture-file')).uploadFile(path);
+  await waitFor(`${path} as the texture`, () => page.evaluate(
+      () => /is the texture now/.test(document.getElementById('texture-status').textContent)));
+}
+
 // Writes at `path` a run-length texture of `size` bytes whose rows are all end-of-line codes,
 // the top-left ones last, so that a reader must read all of it: a sparse file, of which only
 // the header and the end are stored.
