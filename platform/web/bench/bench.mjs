@@ -6,7 +6,6 @@
 //   every 50 ms) and against that page showing frames it shaded beforehand, a floor: the
 //   three one after another in one browser, a new one for each round (TOLMO_BENCH_ROUNDS, 5),
 //   as the median of the rounds' ratios;
-// - the page's bytes, raw and gzipped;
 // and in Chromium:
 // - the time from the start of the navigation to START being ready, and from a real click on
 //   START to the first frame, the medians of ten loads;
@@ -18,7 +17,6 @@ import {execFileSync} from 'node:child_process';
 import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {gzipSync} from 'node:zlib';
 
 import {chooseTextureFile, launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture}
   from '../tests/harness.mjs';
@@ -143,15 +141,6 @@ for (const cost of costs) {
   results.push(`same-work ${cost.line}-${cost.ratio} ${median(cost.sameWork).toFixed(3)}`,
                `floor ${cost.line}-${cost.ratio} ${median(cost.floor).toFixed(3)}`);
 }
-
-// What a visitor downloads: the page's files as they are, and gzipped as a server sends them.
-let raw = 0, gzipped = 0;
-for (const file of readdirSync(site)) {
-  const bytes = readFileSync(join(site, file));
-  raw += bytes.length;
-  gzipped += gzipSync(bytes, {level: 9}).length;
-}
-console.log(`The page: ${raw} bytes, ${gzipped} gzipped`);
 
 // From the start of the navigation to START ready for a key, and from a real click on START
 // to the first frame; each load in a fresh page without the cache.
