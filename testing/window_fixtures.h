@@ -37,18 +37,18 @@ inline int FrameNumber(const TFrameBuffer& shown,
     return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
 }
 
-// A 256 x 256 picture read back from a control that shows a 128 x 128 frame at twice its size,
-// as the frame; nothing where one of its 2 x 2 blocks is not of one colour. `pixel(x, y)` gives
-// the picture's colours.
+// A picture read back from a control that shows a 128 x 128 frame magnified `block` times, as
+// the frame; nothing where one of its `block` x `block` blocks is not of one colour.
+// `pixel(x, y)` gives the picture's colours.
 template <class Pixel>
-std::optional<TFrameBuffer> FrameOfBlocks(Pixel pixel) {
+std::optional<TFrameBuffer> FrameOfBlocks(int block, Pixel pixel) {
     TFrameBuffer frame;
-    for (int y = 0; y < 2 * kMapSize; ++y) {
-        for (int x = 0; x < 2 * kMapSize; ++x) {
+    for (int y = 0; y < block * kMapSize; ++y) {
+        for (int x = 0; x < block * kMapSize; ++x) {
             const Colour colour = pixel(x, y);
-            if (x % 2 == 0 && y % 2 == 0) {
-                frame.SetPixel(x / 2, y / 2, colour);
-            } else if (colour != frame.Pixel(x / 2, y / 2)) {
+            if (x % block == 0 && y % block == 0) {
+                frame.SetPixel(x / block, y / block, colour);
+            } else if (colour != frame.Pixel(x / block, y / block)) {
                 return std::nullopt;
             }
         }

@@ -19,6 +19,7 @@ TWin32Button::~TWin32Button() {
 
 void TWin32Button::SetCaption(const std::string& caption) {
     SetWindowTextW(window_, WideFromUtf8(caption).c_str());
+    owner_.LayOut();  // which widens the button where the text needs it
 }
 void TWin32Button::SetDown(bool down) { SendMessageW(window_, BM_SETSTATE, down, 0); }
 bool TWin32Button::Down() const {

@@ -1,17 +1,73 @@
+#include <algorithm>
+
 #include "base/system_text.h"
 #include "platform/win32/win32_native.h"
 
 namespace tolmo {
 namespace {
 
-constexpr int kDesignTextHeight = 13;  // the form's text height at 96 dots per inch
+constexpr UINT kDesignDpi = 96;  // the dots per inch the layout is given at
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;  // its own taskbar button
+// The room a button keeps on each side of its text, for its edge and its focus rectangle, in
+// pixels at 96 dots per inch.
+constexpr int kTextMargin = 8;
+
+// What Windows 10 (1607) and later have for windows on monitors of different densities, found
+// as the program runs, so that it still starts on Vista, 7 and 8, which lack them and where
+// every window has the system's density.
+struct TPerMonitorDpi {
+    UINT(WINAPI* dpiForWindow)(HWND) = nullptr;
+    BOOL(WINAPI* adjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
+};
+
+template <class Function>
+void Find(HMODULE library, const char* name, Function& function) {
+    // Through void (*)(), the one function pointer type that any other is cast to and from.
+    function =
+        reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+const TPerMonitorDpi& PerMonitorDpi() {
+    static const TPerMonitorDpi functions = [] {
+        TPerMonitorDpi found;
+        HMODULE user = GetModuleHandleW(L"user32.dll");
+        Find(user, "GetDpiForWindow", found.dpiForWindow);
+        Find(user, "AdjustWindowRectExForDpi", found.adjustWindowRectExForDpi);
+        return found;
+    }();
+    return functions;
+}
+
+// The dots per inch of the monitor `window` is on; the system's, where Windows knows only that.
+UINT DpiOf(HWND window) {
+    if (PerMonitorDpi().dpiForWindow != nullptr) return PerMonitorDpi().dpiForWindow(window);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+}
+
+// The width of `control`'s text in `font`, or in the system's font where that is null.
+int TextWidth(HWND control, HFONT font) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(control, text.data(), length + 1);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ previous = font != nullptr ? SelectObject(screen, font) : nullptr;
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, text.c_str(), length, &extent);
+    if (previous != nullptr) SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    return extent.cx;
+}
 
 }  // namespace
 
 TWin32Form::TWin32Form(TForm& form) : form_(form) {
     Create(kFormExStyle, kFormClass, kFormStyle, nullptr, "the window");
+    // Laid out for the monitor it opens on.
+    dpi_ = DpiOf(Handle());
 }
 
 TWin32Form::~TWin32Form() {
@@ -33,6 +89,28 @@ LRESULT TWin32Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // Whenever the window becomes active, the focus goes back to its control.
             if (focusControl_ != nullptr && IsWindow(focusControl_)) SetFocus(focusControl_);
             return 0;
+        case WM_GETDPISCALEDSIZE: {
+            // The size Windows then suggests with WM_DPICHANGED: the layout at the new density,
+            // widened as its font there needs.
+            const auto dpi = static_cast<UINT>(wParam);
+            HFONT font = MakeFont(dpi);
+            *reinterpret_cast<SIZE*>(lParam) =
+                WindowSize(dpi, Widening(font != nullptr ? font : font_, dpi));
+            if (font != nullptr) DeleteObject(font);
+            return TRUE;
+        }
+        case WM_DPICHANGED: {
+            // The window's monitor changed its density, or the window went to another monitor.
+            dpi_ = HIWORD(wParam);
+            if (HFONT font = MakeFont(dpi_)) UseFont(font);
+            widening_ = Widening(font_, dpi_);
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
+                         suggested.right - suggested.left, suggested.bottom - suggested.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            PlaceControls();
+            return 0;
+        }
         case WM_CLOSE:
             if (form_.CloseAllowed()) DestroyWindow(Handle());
             return 0;
@@ -55,11 +133,8 @@ int TWin32Form::AddButton(TButton& button) {
     return static_cast<int>(buttons_.size());
 }
 
-int TWin32Form::Scaled(int designPixels) const {
-    return MulDiv(designPixels, textHeight_, kDesignTextHeight);
-}
-int TWin32Form::Unscaled(int pixels) const {
-    return MulDiv(pixels, kDesignTextHeight, textHeight_);
+int TWin32Form::Scaled(int designPixels, UINT dpi) const {
+    return MulDiv(designPixels, static_cast<int>(dpi), kDesignDpi);
 }
 
 void TWin32Form::SetCaption(const std::string& caption) {
@@ -69,33 +144,52 @@ void TWin32Form::SetCaption(const std::string& caption) {
 void TWin32Form::SetClientSize(int width, int height) {
     clientWidth_ = width;
     clientHeight_ = height;
-    ApplyLayout();
+    LayOut();
 }
 
 void TWin32Form::SetFont(const std::string& name, int points) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    HFONT font =
-        CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE, WideFromUtf8(name).c_str());
-    if (font == nullptr) {
-        ReleaseDC(nullptr, screen);
-        return;  // the system's font stays
+    fontName_ = WideFromUtf8(name);
+    fontPoints_ = points;
+    HFONT font = MakeFont(dpi_);
+    if (font == nullptr) return;  // the system's font stays
+    UseFont(font);
+    LayOut();
+}
+
+HFONT TWin32Form::MakeFont(UINT dpi) const {
+    if (fontName_.empty()) return nullptr;
+    return CreateFontW(-MulDiv(fontPoints_, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
+                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontName_.c_str());
+}
+
+void TWin32Form::UseFont(HFONT font) {
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (const TPlaced& placed : placed_) {
+        SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
-    HGDIOBJ previous = SelectObject(screen, font);
-    SIZE digit{};
-    GetTextExtentPoint32W(screen, L"0", 1, &digit);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
     if (font_ != nullptr) DeleteObject(font_);
     font_ = font;
-    if (digit.cy > 0) textHeight_ = digit.cy;
-    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+}
+
+int TWin32Form::Widening(HFONT font, UINT dpi) const {
+    int widening = 0;
     for (const TPlaced& placed : placed_) {
-        SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        if (!placed.fitsText) continue;
+        const int needed = TextWidth(placed.control, font) + 2 * Scaled(kTextMargin, dpi);
+        widening = std::max(widening, needed - Scaled(placed.bounds.Width, dpi));
     }
-    ApplyLayout();
+    return widening;
+}
+
+SIZE TWin32Form::WindowSize(UINT dpi, int widening) const {
+    RECT frame{0, 0, Scaled(clientWidth_, dpi) + widening, Scaled(clientHeight_, dpi)};
+    if (PerMonitorDpi().adjustWindowRectExForDpi != nullptr) {
+        PerMonitorDpi().adjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, dpi);
+    } else {
+        AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+    }
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void TWin32Form::Show() {
@@ -110,42 +204,54 @@ void TWin32Form::Close() {
     if (Handle() != nullptr) SendMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 
-void TWin32Form::Place(HWND control, TBounds bounds) {
+void TWin32Form::Place(HWND control, TBounds bounds, bool fitsText) {
     bool known = false;
     for (TPlaced& placed : placed_) {
         if (placed.control == control) {
             placed.bounds = bounds;
+            placed.fitsText = fitsText;
             known = true;
         }
     }
     if (!known) {
-        placed_.push_back({control, bounds});
+        placed_.push_back({control, bounds, fitsText});
         if (font_ != nullptr) {
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         }
     }
-    Move(control, bounds);
-}
-
-void TWin32Form::Move(HWND control, TBounds bounds) const {
-    MoveWindow(control, Scaled(bounds.Left), Scaled(bounds.Top), Scaled(bounds.Width),
-               Scaled(bounds.Height), TRUE);
+    LayOut();
 }
 
 TBounds TWin32Form::BoundsOf(HWND control) const {
     RECT r{};
     GetWindowRect(control, &r);
     MapWindowPoints(HWND_DESKTOP, Handle(), reinterpret_cast<POINT*>(&r), 2);
-    return {Unscaled(r.left), Unscaled(r.top), Unscaled(r.right - r.left),
-            Unscaled(r.bottom - r.top)};
+    const auto design = [&](LONG pixels) {
+        return MulDiv(pixels, kDesignDpi, static_cast<int>(dpi_));
+    };
+    return {design(r.left), design(r.top), design(r.right - r.left), design(r.bottom - r.top)};
 }
 
-void TWin32Form::ApplyLayout() {
-    RECT frame{0, 0, Scaled(clientWidth_), Scaled(clientHeight_)};
-    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-    SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+void TWin32Form::LayOut() {
+    widening_ = Widening(font_, dpi_);
+    SizeWindow();
+    PlaceControls();
+}
+
+void TWin32Form::SizeWindow() {
+    const SIZE size = WindowSize(dpi_, widening_);
+    SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (const TPlaced& placed : placed_) Move(placed.control, placed.bounds);
+}
+
+void TWin32Form::PlaceControls() const {
+    for (const TPlaced& placed : placed_) Move(placed);
+}
+
+void TWin32Form::Move(const TPlaced& placed) const {
+    const TBounds& b = placed.bounds;
+    const int width = Scaled(b.Width) + (placed.fitsText ? widening_ : 0);
+    MoveWindow(placed.control, Scaled(b.Left), Scaled(b.Top), width, Scaled(b.Height), TRUE);
 }
 
 void TWin32Form::SetFocusControl(HWND control) {

@@ -72,8 +72,10 @@ class TWin32Window {
     HWND window_ = nullptr;
 };
 
-// A form's window. Its layout is given in pixels at 96 dots per inch and scaled, as the form
-// is built, by the height of its font's text over the 13 pixels it has at 96 dots per inch.
+// A form's window. Its layout is given in pixels at 96 dots per inch and scaled by the density
+// of the monitor the window is on over 96, as it is built and again whenever that density
+// changes (WM_DPICHANGED); its font is made for that density too. Where a button's text needs
+// more room than the layout gives it, the buttons and the window are widened by what it needs.
 class TWin32Form final : public TFormNative, public TWin32Window {
   public:
     explicit TWin32Form(TForm& form);
@@ -88,10 +90,14 @@ class TWin32Form final : public TFormNative, public TWin32Window {
     bool PreviewKey(const MSG& message) override;
 
     HFONT Font() const { return font_; }
+    // The dots per inch the window is laid out for.
+    UINT Dpi() const { return dpi_; }
     // Places a control of this window at its bounds, scaled, and again whenever the scale
-    // changes.
-    void Place(HWND control, TBounds bounds);
+    // changes; one that `fitsText` is widened to hold its text.
+    void Place(HWND control, TBounds bounds, bool fitsText = false);
     TBounds BoundsOf(HWND control) const;
+    // Lays the window and its controls out again, as a control's text changed.
+    void LayOut();
     // The control the keyboard focus goes to whenever the window becomes active.
     void SetFocusControl(HWND control);
     HWND FocusControl() const { return focusControl_; }
@@ -99,20 +105,33 @@ class TWin32Form final : public TFormNative, public TWin32Window {
     int AddButton(TButton& button);
 
   private:
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    int Scaled(int designPixels) const;
-    int Unscaled(int pixels) const;
-    void ApplyLayout();
-    void Move(HWND control, TBounds bounds) const;
-
     struct TPlaced {
         HWND control;
         TBounds bounds;
+        bool fitsText;
     };
 
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int Scaled(int designPixels, UINT dpi) const;
+    int Scaled(int designPixels) const { return Scaled(designPixels, dpi_); }
+    // The form's font at `dpi`; null where the system cannot make it.
+    HFONT MakeFont(UINT dpi) const;
+    // How much wider than the layout scaled to `dpi` the widest text needs its control to be,
+    // in `font`.
+    int Widening(HFONT font, UINT dpi) const;
+    // The window's outer size for the layout at `dpi`, widened by `widening`.
+    SIZE WindowSize(UINT dpi, int widening) const;
+    void UseFont(HFONT font);
+    void SizeWindow();
+    void PlaceControls() const;
+    void Move(const TPlaced& placed) const;
+
     TForm& form_;
+    UINT dpi_ = 96;
+    std::wstring fontName_;
+    int fontPoints_ = 0;
     HFONT font_ = nullptr;
-    int textHeight_ = 13;  // of the form's text, in pixels, as measured; 13 at 96 dots per inch
+    int widening_ = 0;  // of the buttons and the window, in pixels
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     std::vector<TPlaced> placed_;
@@ -129,7 +148,7 @@ class TWin32Button final : public TButtonNative {
     TWin32Button& operator=(const TWin32Button&) = delete;
 
     void SetCaption(const std::string& caption) override;
-    void SetBounds(TBounds bounds) override { owner_.Place(window_, bounds); }
+    void SetBounds(TBounds bounds) override { owner_.Place(window_, bounds, true); }
     TBounds Bounds() const override { return owner_.BoundsOf(window_); }
     void SetFocus() override { owner_.SetFocusControl(window_); }
     bool Focused() const override { return GetFocus() == window_; }

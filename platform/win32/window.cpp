@@ -43,8 +43,10 @@ void RegisterWindowClasses(HINSTANCE instance) {
     WNDCLASSEXW picture = form;
     picture.hIcon = picture.hIconSm = nullptr;
     picture.hbrBackground = nullptr;  // every paint covers the whole control
-    // A device context of its own, kept between paints: it paints twenty times a second.
-    picture.style = CS_OWNDC;
+    // A device context of its own, kept between paints: it paints twenty times a second. All
+    // of it painted again when its size changes, not only what the change uncovered, which
+    // would leave the old picture in a corner of the new one.
+    picture.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     picture.lpszClassName = kPictureClass;
     formClass = RegisterClassExW(&form);
     pictureClass = formClass != 0 ? RegisterClassExW(&picture) : 0;

@@ -60,12 +60,17 @@ TPicture OnScreen(HWND control, int width, int height) {
     return picture;
 }
 
-// The number of the expected frame a 256 x 256 picture shows, every pixel a 2 x 2 block, or -1
-// (for a picture of another size too).
+// The number of the expected frame a square picture shows, every pixel a block of the same
+// whole number of the picture's pixels, or -1 (for a picture whose side is no whole multiple
+// of the frame's, too).
 int FrameNumber(const TPicture& picture) {
-    if (picture.size() != 4u * kMapSize * kMapSize) return -1;
-    const auto frame = fixtures::FrameOfBlocks([&](int x, int y) {
-        const std::uint32_t rgb = picture[static_cast<std::size_t>(y) * 2 * kMapSize + x];
+    int side = 0;
+    while (static_cast<std::size_t>(side) * side < picture.size()) ++side;
+    if (static_cast<std::size_t>(side) * side != picture.size() || side % kMapSize != 0) {
+        return -1;
+    }
+    const auto frame = fixtures::FrameOfBlocks(side / kMapSize, [&](int x, int y) {
+        const std::uint32_t rgb = picture[static_cast<std::size_t>(y) * side + x];
         return ColourOf(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                         static_cast<std::uint8_t>(rgb));
     });
@@ -171,6 +176,71 @@ std::string TextOf(HWND window) {
 // A message box's title and text, as its own controls hold them.
 std::string BoxText(HWND box) { return TextOf(GetDlgItem(box, 0xFFFF)); }
 
+// The window as the form builds it at each screen density that the tests run at (WINE_DPI in
+// tests/CMakeLists.txt): the layout at 96 dots per inch scaled by the density over 96, and its
+// 8-point font made for that density.
+struct TWindowLayout {
+    int dpi;
+    LONG fontHeight;
+    SIZE client;
+    TBounds picture;
+    TBounds button;
+};
+constexpr TWindowLayout kLayouts[] = {
+    {96, -11, {341, 258}, {0, 0, 256, 256}, {262, 8, 75, 25}},
+    {120, -13, {426, 323}, {0, 0, 320, 320}, {328, 10, 94, 31}},
+    {144, -16, {512, 387}, {0, 0, 384, 384}, {393, 12, 113, 38}},
+    {192, -21, {682, 516}, {0, 0, 512, 512}, {524, 16, 150, 50}},
+};
+const TWindowLayout* LayoutAt(int dpi) {
+    for (const TWindowLayout& layout : kLayouts) {
+        if (layout.dpi == dpi) return &layout;
+    }
+    return nullptr;
+}
+
+// The screen's dots per inch, checked against what the test's prefix was asked for.
+int ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (const char* asked = std::getenv("WINE_DPI")) {
+        EXPECT_EQ(dpi, std::atoi(asked)) << "the screen is not as dense as asked";
+    }
+    return dpi;
+}
+
+// Where `control` lies in its top-level window's client area, in the screen's pixels.
+TBounds PlacedIn(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(HWND_DESKTOP, GetAncestor(control, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
+    return TBounds{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+SIZE ClientSizeOf(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+// The height a control's font was made at, and how wide its text is in that font.
+LONG FontHeightOf(HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    return font.lfHeight;
+}
+int TextWidthOf(HWND control) {
+    const std::wstring text = WideFromUtf8(TextOf(control));
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ previous =
+        SelectObject(screen, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    return extent.cx;
+}
+
 // The form in this process, its paints watched: each picture the picture control paints is
 // read back from the screen.
 class Win32Gui : public ::testing::Test {
@@ -233,6 +303,7 @@ class Win32Gui : public ::testing::Test {
     fixtures::TWorkingFolder dir_;
     std::unique_ptr<TApplication> app_;
     std::vector<int> painted_;
+    std::vector<int> paintedSides_;  // the picture's width at each paint
 
   private:
     static LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -242,6 +313,7 @@ class Win32Gui : public ::testing::Test {
             GetClientRect(window, &client);
             watched_->painted_.push_back(
                 FrameNumber(OnScreen(window, client.right, client.bottom)));
+            watched_->paintedSides_.push_back(client.right);
         }
         return result;
     }
@@ -251,60 +323,32 @@ class Win32Gui : public ::testing::Test {
     HWND image_ = nullptr;
 };
 
-// The window as the form builds it at each screen density that the tests run at (WINE_DPI in
-// tests/CMakeLists.txt): at 96 dots per inch as the form gives it, elsewhere scaled by the
-// height of Tahoma's text there over its 13 pixels at 96.
-struct TWindowLayout {
-    int dpi;
-    LONG fontHeight;
-    SIZE client;
-    TBounds picture;
-    TBounds button;
-};
-constexpr TWindowLayout kLayouts[] = {
-    {96, -11, {341, 258}, {0, 0, 256, 256}, {262, 8, 75, 25}},
-    {120, -13, {420, 318}, {0, 0, 315, 315}, {322, 10, 92, 31}},
-    {144, -16, {498, 377}, {0, 0, 374, 374}, {383, 12, 110, 37}},
-};
-
 TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    if (const char* asked = std::getenv("WINE_DPI")) {
-        ASSERT_EQ(dpi, std::atoi(asked)) << "the screen is not as dense as asked";
-    }
-    const TWindowLayout* layout =
-        std::find_if(std::begin(kLayouts), std::end(kLayouts),
-                     [&](const TWindowLayout& l) { return l.dpi == dpi; });
-    ASSERT_NE(layout, std::end(kLayouts)) << "no layout known for " << dpi << " dots per inch";
+    const int dpi = ScreenDpi();
+    const TWindowLayout* layout = LayoutAt(dpi);
+    ASSERT_NE(layout, nullptr) << "no layout known for " << dpi << " dots per inch";
+    EXPECT_EQ(Win32WindowOf(*Form1).Dpi(), static_cast<UINT>(dpi));
 
     EXPECT_EQ(TextOf(Form()), "Tolmo");
-    RECT client{};
-    GetClientRect(Form(), &client);
-    EXPECT_EQ(client.right, layout->client.cx);
-    EXPECT_EQ(client.bottom, layout->client.cy);
+    const SIZE client = ClientSizeOf(Form());
+    EXPECT_EQ(client.cx, layout->client.cx);
+    EXPECT_EQ(client.cy, layout->client.cy);
     const LONG_PTR style = GetWindowLongPtrW(Form(), GWL_STYLE);
     EXPECT_TRUE((style & WS_THICKFRAME) && (style & WS_MAXIMIZEBOX) && (style & WS_SYSMENU));
     EXPECT_TRUE(GetWindowLongPtrW(Form(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
     EXPECT_EQ(GetWindow(Form(), GW_OWNER), nullptr) << "the window owns its taskbar button";
 
-    auto placed = [&](HWND control) {
-        RECT r{};
-        GetWindowRect(control, &r);
-        MapWindowPoints(HWND_DESKTOP, Form(), reinterpret_cast<POINT*>(&r), 2);
-        return TBounds{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    };
-    EXPECT_EQ(placed(Image()), layout->picture);
-    EXPECT_EQ(placed(Button()), layout->button);
+    EXPECT_EQ(PlacedIn(Image()), layout->picture);
+    EXPECT_EQ(PlacedIn(Button()), layout->button);
     EXPECT_EQ(TextOf(Button()), "START");
 
-    // The button's text in the form's font: Tahoma, 8 points.
+    // The button's text in the form's font: Tahoma, 8 points, with room to spare.
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Button(), WM_GETFONT, 0, 0)), sizeof font,
                &font);
     EXPECT_EQ(std::wstring(font.lfFaceName), L"Tahoma");
     EXPECT_EQ(font.lfHeight, layout->fontHeight);
+    EXPECT_LT(2 * TextWidthOf(Button()), layout->button.Width);
 
     TScript script;
     script.Then([&] { return GetFocus() == Button(); });
@@ -336,6 +380,112 @@ TEST_F(Win32Gui, StartPaintsThePlainKernelsFramesUntilAKey) {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         EXPECT_EQ(numbers[i], static_cast<int>(i)) << "paint " << i << " is not frame " << i;
     }
+}
+
+// The window's monitor going from 96 to 192 dots per inch and back while an animation runs, as
+// Windows tells the window (WM_DPICHANGED, with the rectangle it suggests there): the window
+// takes the rectangle, its layout and its font follow the density, every frame is shown in
+// exact blocks at its size, and the animation goes on, START keeping the focus.
+TEST_F(Win32Gui, FollowsItsMonitorsDensityWhileAnimating) {
+    if (Win32WindowOf(*Form1).Dpi() != 96) GTEST_SKIP() << "for a screen of 96 dots per inch";
+    struct TSeen {
+        RECT suggested;
+        RECT window;
+        SIZE client;
+        TBounds picture;
+        TBounds button;
+        LONG fontHeight;
+        int textWidth;
+        bool focused;
+        bool animating;
+        int paintsBefore;
+        SIZE asked;  // the window's size at the new density, as it answers WM_GETDPISCALEDSIZE
+    };
+    std::vector<TSeen> seen;
+    const auto change = [&](int dpi) {
+        // Elsewhere, as where the window went to another monitor, and of the layout's size
+        // there with the frame the system draws: a message sent to the window alone leaves
+        // the frame as it is.
+        const TWindowLayout& layout = *LayoutAt(dpi);
+        RECT now{};
+        GetWindowRect(Form(), &now);
+        const SIZE client = ClientSizeOf(Form());
+        const LONG left = now.left + 40, top = now.top + 30;
+        RECT suggested{left, top, left + now.right - now.left - client.cx + layout.client.cx,
+                       top + now.bottom - now.top - client.cy + layout.client.cy};
+        // Asked first, as Windows asks a window for the size it suggests.
+        SIZE asked{now.right - now.left, now.bottom - now.top};
+        SendMessageW(Form(), WM_GETDPISCALEDSIZE, static_cast<WPARAM>(dpi),
+                     reinterpret_cast<LPARAM>(&asked));
+        SendMessageW(Form(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        seen.push_back({suggested, {}, {}, {}, {}, 0, 0, false, false, Paints(), asked});
+    };
+    const auto look = [&] {
+        TSeen& now = seen.back();
+        GetWindowRect(Form(), &now.window);
+        now.client = ClientSizeOf(Form());
+        now.picture = PlacedIn(Image());
+        now.button = PlacedIn(Button());
+        now.fontHeight = FontHeightOf(Button());
+        now.textWidth = TextWidthOf(Button());
+        now.focused = GetFocus() == Button();
+        now.animating = !StopRequested;
+    };
+    TScript script;
+    script.Then([] { return GetFocus() != nullptr; })
+        .Do([] { Press(VK_RETURN); })
+        .Then(PaintsMore(3))
+        .Do([&] { change(192); })
+        .Then(PaintsMore(3))
+        .Do([&] {
+            look();
+            change(96);
+        })
+        .Then(PaintsMore(3))
+        .Do([&] {
+            look();
+            Press(VK_ESCAPE);
+        })
+        .Then([] { return StopRequested; });
+    Run(script);
+
+    ASSERT_EQ(seen.size(), 2u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const TSeen& at = seen[i];
+        const TWindowLayout& layout = *LayoutAt(i == 0 ? 192 : 96);
+        SCOPED_TRACE(layout.dpi);
+        // The frame Windows draws at that density around the layout's client area.
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(Form(), GWL_STYLE)),
+                                 FALSE, static_cast<DWORD>(GetWindowLongPtrW(Form(), GWL_EXSTYLE)),
+                                 static_cast<UINT>(layout.dpi));
+        EXPECT_EQ(at.asked.cx, layout.client.cx + frame.right - frame.left);
+        EXPECT_EQ(at.asked.cy, layout.client.cy + frame.bottom - frame.top);
+        EXPECT_TRUE(EqualRect(&at.window, &at.suggested)) << "not in the suggested rectangle";
+        EXPECT_EQ(at.client.cx, layout.client.cx);
+        EXPECT_EQ(at.client.cy, layout.client.cy);
+        EXPECT_EQ(at.picture, layout.picture);
+        EXPECT_EQ(at.button, layout.button);
+        EXPECT_EQ(at.fontHeight, layout.fontHeight) << "the font was not made for the density";
+        EXPECT_LT(2 * at.textWidth, at.button.Width);
+        EXPECT_TRUE(at.focused) << "START lost the focus";
+        EXPECT_TRUE(at.animating) << "the animation stopped";
+    }
+    // Each paint the expected frame in exact blocks of the picture's size then: a frame once,
+    // or twice where the picture was repainted as it grew or shrank.
+    const std::vector<int> numbers = PaintedFrameNumbers();
+    int expected = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int side = static_cast<int>(i) >= seen[0].paintsBefore &&
+                                 static_cast<int>(i) < seen[1].paintsBefore
+                             ? 512
+                             : 256;
+        EXPECT_EQ(paintedSides_[i], side) << "paint " << i;
+        if (i > 0 && numbers[i] == numbers[i - 1]) continue;
+        EXPECT_EQ(numbers[i], expected++) << "paint " << i;
+    }
+    EXPECT_GE(expected, 9);
 }
 
 // Each key, pressed while an animation runs: whether it stops the animation, and that START
@@ -629,6 +779,29 @@ TEST_F(Win32Window, KeyMessagesReachTheFormAsTheKeysTheyAre) {
     EXPECT_EQ(clicks_, 2) << "Enter after Shift was let go was taken as Shift+Enter";
 }
 
+// A text longer than the layout has room for widens the button, and the window by as much,
+// never the picture; the stored layout comes back with a text that fits it.
+TEST_F(Win32Window, AButtonIsWidenedToHoldItsText) {
+    const TWindowLayout* layout = LayoutAt(ScreenDpi());
+    ASSERT_NE(layout, nullptr);
+    const HWND form = Win32WindowOf(*Form1).Handle();
+    const HWND button = Win32WindowOf(*Form1->Button1).Handle();
+    const HWND picture = Win32WindowOf(*Form1->Image1).Handle();
+    Form1->Button1->SetCaption("START, and START again, and again");
+    const TBounds widened = PlacedIn(button);
+    EXPECT_GT(widened.Width, layout->button.Width);
+    EXPECT_LT(TextWidthOf(button), widened.Width) << "the text is wider than its button";
+    EXPECT_EQ(widened.Left, layout->button.Left);
+    EXPECT_EQ(widened.Height, layout->button.Height);
+    EXPECT_EQ(ClientSizeOf(form).cx, layout->client.cx + widened.Width - layout->button.Width);
+    EXPECT_EQ(ClientSizeOf(form).cy, layout->client.cy);
+    EXPECT_EQ(PlacedIn(picture), layout->picture);
+
+    Form1->Button1->SetCaption("START");
+    EXPECT_EQ(PlacedIn(button), layout->button);
+    EXPECT_EQ(ClientSizeOf(form).cx, layout->client.cx);
+}
+
 // The picture control painted into memory at scale 1, 256 x 256: every pixel of the picture a
 // 2 x 2 block in its place, not flipped, not smoothed, none short.
 TEST_F(Win32Window, PaintsEachPixelAsATwoByTwoBlock) {
@@ -845,6 +1018,14 @@ TEST(Win32ProgramFile, CarriesItsIconManifestAndVersion) {
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
     EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+    // Per monitor, version 2 with version 1 after it, for Windows 10; dpiAware for those
+    // before it.
+    EXPECT_NE(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                            "WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>"),
+              std::string::npos);
+    EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
+                            "WindowsSettings\">true</dpiAware>"),
+              std::string::npos);
 
     const std::string version = resource(MAKEINTRESOURCEW(1), RT_VERSION);
     auto has = [&](const std::wstring& text) {
@@ -858,6 +1039,32 @@ TEST(Win32ProgramFile, CarriesItsIconManifestAndVersion) {
     FreeLibrary(file);
 }
 
+// tolmo.exe as Windows runs it, aware of each monitor's density as its manifest asks, laid out
+// for the screen it opens on, and showing its frames there in exact blocks.
+TEST_F(Win32Program, IsLaidOutForItsScreen) {
+    const int dpi = ScreenDpi();
+    const TWindowLayout* layout = LayoutAt(dpi);
+    ASSERT_NE(layout, nullptr) << "no layout known for " << dpi << " dots per inch";
+    std::filesystem::copy_file(SampleTexture(), dir_.Path() / "t128_1.bmp");
+    Start();
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(form_)),
+              DPI_AWARENESS_PER_MONITOR_AWARE)
+        << "the window is not aware of its monitor's density";
+    EXPECT_EQ(GetDpiForWindow(form_), static_cast<UINT>(dpi));
+    const SIZE client = ClientSizeOf(form_);
+    EXPECT_EQ(client.cx, layout->client.cx);
+    EXPECT_EQ(client.cy, layout->client.cy);
+    HWND picture = FindWindowExW(form_, nullptr, L"TolmoPicture", nullptr);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(PlacedIn(picture), layout->picture);
+    EXPECT_EQ(PlacedIn(button_), layout->button);
+    PostMessageW(button_, BM_CLICK, 0, 0);
+    const int side = layout->picture.Width;
+    EXPECT_TRUE(Within([&] { return FrameNumber(OnScreen(picture, side, side)) >= 2; }))
+        << "no frames shown in exact blocks of " << side / kMapSize;
+    CloseAndExpectEnd();
+}
+
 TEST_F(Win32Program, ClosingWhileAnimatingEndsTheProgram) {
     std::filesystem::copy_file(SampleTexture(), dir_.Path() / "t128_1.bmp");
     Start();
@@ -865,7 +1072,8 @@ TEST_F(Win32Program, ClosingWhileAnimatingEndsTheProgram) {
     ASSERT_NE(picture, nullptr);
     PostMessageW(button_, BM_CLICK, 0, 0);
     // The first frames on the screen: the animation runs.
-    ASSERT_TRUE(Within([&] { return FrameNumber(OnScreen(picture, 256, 256)) >= 2; }))
+    const int side = PlacedIn(picture).Width;
+    ASSERT_TRUE(Within([&] { return FrameNumber(OnScreen(picture, side, side)) >= 2; }))
         << "no frames shown";
     CloseAndExpectEnd();
 }
