@@ -5,8 +5,9 @@
 # must be in place, and both files must pass their validators; the entry is installed 0644
 # whatever the umask and the mode the checkout gave its template.
 #   install_test.sh BUILD-DIR APP-ID
-# Then installs to two prefixes with platform/qt/packaging/install.sh and uninstalls both: each must be
-# left as it was before, whatever the other install did.
+# Then installs to two prefixes with platform/qt/packaging/install.sh and uninstalls both: each
+# must be left as it was before, whatever the other install did. (An install as root against
+# the build's owner: root_install_test.sh.)
 # Exits 77 (skipped) when desktop-file-validate or appstreamcli is missing.
 set -euo pipefail
 build=$1 id=$2
@@ -70,28 +71,5 @@ after=$(listing)
 [ "$before" = "$after" ] ||
     fail "the uninstalls left the prefixes changed: $(diff <(echo "$before") <(echo "$after"))"
 [ -f "$shared/bin/other" ] || fail "the uninstall removed a file it did not install"
-
-# An install as root, as ./dev install runs it with sudo for a prefix the user cannot write,
-# and then one by the build's owner from the same build: the first leaves nothing in the build
-# that the second cannot write. A small build of nobody's stands in for the user's; only root
-# can be both.
-if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
-    chmod 755 "$work"
-    user=$work/user
-    mkdir -p "$user/source"
-    echo "texture" >"$user/source/t128_1.bmp"
-    cat >"$user/source/CMakeLists.txt" <<'END'
-cmake_minimum_required(VERSION 3.25)
-project(tiny NONE)
-install(FILES t128_1.bmp DESTINATION share/tolmo)
-END
-    chown -R nobody "$user"
-    runuser -u nobody -- cmake -S "$user/source" -B "$user/build" >/dev/null
-    bash "$installer" install "$user/build" "$work/system" >/dev/null
-    runuser -u nobody -- bash "$installer" install "$user/build" "$user/home" >/dev/null ||
-        fail "an install by the build's owner failed after one as root"
-    foreign=$(find "$user" ! -user nobody)
-    [ -z "$foreign" ] || fail "the install as root left files of root's in the build: $foreign"
-fi
 
 echo "install: passed"
