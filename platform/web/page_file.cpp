@@ -1,7 +1,8 @@
 // In the browser a texture can be a file the page was given (chosen or dropped), which the
 // browser reads only a part at a time and only by waiting for it: the working folder's name
-// for it leads to that file, read part by part as the reader asks, however large it is. Every
-// other name is the memory file system's. The page's side is page_file.js.
+// for it leads to that file, opened as the reader starts and read part by part as it asks,
+// however large it is; a file given meanwhile is the next reader's. Every other name is the
+// memory file system's. The page's side is page_file.js.
 
 #include "platform/web/page_file.h"
 
@@ -13,11 +14,15 @@
 #include "bitmap/errors.h"
 
 extern "C" {
-// The size of the page's file that `name` stands for, or -1 where it stands for none.
-double tolmo_page_file_size(const char* name);
-// Copies `length` bytes of that file from `offset` on to `out`, returning to the browser
-// until it has them; false where it cannot read them.
-int tolmo_page_file_read(const char* name, double offset, void* out, double length);
+// Opens the page's file that `name` stands for now: a handle to it, or 0 where it stands for
+// none. The handle keeps to that file until it is closed, whatever the page is given
+// meanwhile.
+int tolmo_page_file_open(const char* name);
+double tolmo_page_file_size(int handle);
+// Copies `length` bytes of the file from `offset` on to `out`, returning to the browser until
+// it has them; false where it cannot read them.
+int tolmo_page_file_read(int handle, double offset, void* out, double length);
+void tolmo_page_file_close(int handle);
 }
 
 namespace tolmo {
@@ -30,7 +35,11 @@ constexpr std::uint64_t kPagePartSize = 16 * 1024 * 1024;
 
 class TPageFileSource final : public TFileSource {
   public:
-    TPageFileSource(std::string name, std::uint64_t size) : name_(std::move(name)), size_(size) {}
+    explicit TPageFileSource(int handle)
+        : handle_(handle), size_(static_cast<std::uint64_t>(tolmo_page_file_size(handle))) {}
+    ~TPageFileSource() override { tolmo_page_file_close(handle_); }
+    TPageFileSource(const TPageFileSource&) = delete;
+    TPageFileSource& operator=(const TPageFileSource&) = delete;
 
     std::uint64_t Size() const override { return size_; }
     void Read(std::uint64_t offset, std::span<std::uint8_t> out) const override {
@@ -59,14 +68,14 @@ class TPageFileSource final : public TFileSource {
         part_.clear();  // no stale bytes if the read fails
         part_.resize(static_cast<std::size_t>(std::min(kPagePartSize, size_ - offset)));
         partAt_ = offset;
-        if (tolmo_page_file_read(name_.c_str(), static_cast<double>(offset), part_.data(),
+        if (tolmo_page_file_read(handle_, static_cast<double>(offset), part_.data(),
                                  static_cast<double>(part_.size())) == 0) {
             part_.clear();
             throw EPlatformError(kStreamReadError, "the browser could not read the file");
         }
     }
 
-    std::string name_;
+    int handle_;
     std::uint64_t size_;
     mutable std::vector<std::uint8_t> part_;
     mutable std::uint64_t partAt_ = 0;
@@ -75,9 +84,9 @@ class TPageFileSource final : public TFileSource {
 }  // namespace
 
 std::unique_ptr<TFileSource> FindPageFile(const std::string& fileName) {
-    const double size = tolmo_page_file_size(fileName.c_str());
-    if (size < 0) return nullptr;
-    return std::make_unique<TPageFileSource>(fileName, static_cast<std::uint64_t>(size));
+    const int handle = tolmo_page_file_open(fileName.c_str());
+    if (handle == 0) return nullptr;
+    return std::make_unique<TPageFileSource>(handle);
 }
 
 }  // namespace tolmo

@@ -6,8 +6,8 @@
 // opened straight from its folder (a file: address), where also a page without WebAssembly is
 // shown to say so.
 import assert from 'node:assert/strict';
-import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readFileSync, rmSync, truncateSync,
-        writeSync} from 'node:fs';
+import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync,
+        truncateSync, writeSync} from 'node:fs';
 import {after, before, test} from 'node:test';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -521,6 +521,118 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
         await press(['Escape']);
         await stillFrame(readFrames(frames));
       }
+    } finally {
+      rmSync(path, {force: true});
+    }
+  });
+  // A texture chosen while START reads another is the next START's: this one reads the file
+  // it opened to its end. Both are read whole; the second's header is broken, and its last
+  // rows, which the reader comes to last, light the top row in the first one's colours, so
+  // that a START that went on in the second file would show them.
+  const served = ratio === 1 && !fromFolder;
+  await t.test('a texture chosen while START reads another is the next START\'s',
+               {skip: !served && 'once, at ratio 1 and served'}, async () => {
+    const first = `${made}/first.bmp`, second = `${made}/second.bmp`;
+    const patch = (path, at, bytes) => {
+      const fd = openSync(path, 'r+');
+      try { writeSync(fd, Buffer.from(bytes), 0, bytes.length, at); } finally { closeSync(fd); }
+    };
+    try {
+      for (const path of [first, second]) {
+        writeWholeTexture(path, 2 ** 31);
+        patch(path, 14 + 40 + 4, [255, 255, 255, 0]);  // colour 1 is white
+      }
+      patch(second, 0, [...'XX'].map((c) => c.charCodeAt(0)));
+      patch(second, 2 ** 31 - 4, [128, 1]);  // the top row in colour 1
+      await chooseTexture('first.bmp', made);
+      await press(['Enter']);
+      await waitFor('START to read the first file',
+                    () => page.evaluate(() => Module.pageFileRead() !== null));
+      await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
+      await (await page.$('#texture-file')).uploadFile(second);
+      const status = await waitFor('the status of the second choice', () => page.evaluate(
+          () => document.getElementById('texture-status').textContent));
+      assert.equal(status,
+                   'second.bmp is the texture from the next START on: this one goes on reading ' +
+                   'first.bmp.');
+      // The first file's picture, and none of the second's colours.
+      await laterFrame(-1, readFrames('black'));
+      await press(['Escape']);
+      await press(['Enter']);
+      assert.deepEqual(await errorBox(),
+                       {title: 'tolmo', text: 'Bitmap image is not valid.', focused: 'OK'});
+      await press(['Enter']);
+      await waitFor('the box to close',
+                    () => page.evaluate(() => document.querySelector('dialog') === null));
+    } finally {
+      rmSync(first, {force: true});
+      rmSync(second, {force: true});
+    }
+  });
+  // Reading a large texture again and again takes no more of the browser's memory than reading
+  // it once: the memory of all its processes, sampled while it reads, grows by far less than
+  // the reads' sum. And each START asks the browser for the file once, not for a part of it
+  // again for each of the reader's reads.
+  await t.test('a large texture read again and again',
+               {skip: (!served || browserName === 'webkit') &&
+                      'once, at ratio 1 and served, where the browser\'s processes are known'},
+               async () => {
+    const path = `${made}/again.bmp`, size = 2 ** 30, reads = 8;
+    const memory = () => {
+      const children = {};
+      for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+        try {
+          const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+          const parent = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
+          (children[parent] ||= []).push(pid);
+        } catch { /* ended meanwhile */ }
+      }
+      const tree = [String(browser.process().pid)];
+      for (let i = 0; i < tree.length; ++i) tree.push(...(children[tree[i]] || []));
+      let kib = 0;
+      for (const pid of tree) {
+        try {
+          kib += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
+        } catch { /* ended meanwhile */ }
+      }
+      return kib * 1024;
+    };
+    try {
+      writeWholeTexture(path, size);
+      await chooseTexture('again.bmp', made);
+      const before = memory();
+      let peak = before;
+      const sampler = setInterval(() => { peak = Math.max(peak, memory()); }, 50);
+      try {
+        // A frame is put once the texture has been read.
+        if (!await page.evaluate(() => Array.isArray(window.framesPut))) {
+          await page.evaluate(noteFramesPut);
+        }
+        // What the page asks the browser for: every part it reads is a slice of the file.
+        await page.evaluate(() => {
+          window.sliced = 0;
+          const slice = Blob.prototype.slice;
+          Blob.prototype.slice = function (...args) {
+            const part = slice.apply(this, args);
+            window.sliced += part.size;
+            return part;
+          };
+        });
+        for (let i = 0; i < reads; ++i) {
+          const frames = await page.evaluate(() => window.framesPut.length);
+          await press(['Enter']);
+          await waitFor(`read ${i + 1}`, () => page.evaluate(
+              (before) => window.framesPut.length > before, frames), 120);
+          await press(['Escape']);
+        }
+        const sliced = await page.evaluate(() => window.sliced);
+        assert.ok(sliced >= reads * size && sliced <= reads * size * 1.01,
+                  `${reads} STARTs asked for ${sliced} bytes of a file of ${size}`);
+      } finally {
+        clearInterval(sampler);
+      }
+      const grown = (peak - before) / 2 ** 20;
+      assert.ok(grown < 384, `${reads} reads of ${size / 2 ** 20} MiB took ${grown.toFixed(0)} MiB more`);
     } finally {
       rmSync(path, {force: true});
     }

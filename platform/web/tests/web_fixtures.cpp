@@ -1,10 +1,10 @@
 // What the browser test offers the page and what it expects back, worked out by the plain
 // kernel: the first frames a START shows, 128 x 128 RGB each, back to back, for the sample
 // texture, two textures of the test's own (the second the top-left corner of one the test
-// makes of 2.7 GB) and an empty file; a broken and a cut texture; and what the benchmark's
-// same-work page lights for the sample texture.
+// makes of 2.7 GB), an empty file and a black one; a broken and a cut texture; and what the
+// benchmark's same-work page lights for the sample texture.
 //   tolmo_web_fixtures SAMPLE FOLDER COUNT  ->  FOLDER/NAME.bmp and NAME.frames for sample,
-//       own, corner and empty; broken.bmp, cut.bmp; peer.relief
+//       own, corner, empty and black; broken.bmp, cut.bmp; peer.relief
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
                               bmp::Build(fixtures::Pattern(128, 128, fixtures::ManyColours(23))),
                               count);
         WriteTextureAndFrames(folder, "empty", {}, count);
+        // All black: what the large textures the test makes show in their top-left corner.
+        WriteTextureAndFrames(folder, "black",
+                              bmp::Build(fixtures::Pattern(kMapSize, kMapSize, {0x000000})),
+                              count);
         bmp::WriteFile(folder + "/broken.bmp", {'B', 'M', 'n', 'o', 't', ' ', 'a', ' ', 'b', 'i',
                                                 't', 'm', 'a', 'p', 0,   0,   0,   0,   0,   0});
         bmp::WriteFile(
