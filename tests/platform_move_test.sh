@@ -28,20 +28,37 @@ if grep -rnE "platform/$name\b" "$scratch/src" --include=CMakeLists.txt --includ
     exit 1
 fi
 
+# test_files BUILD COPY: the files in which BUILD registers its tests, copied to COPY, for ctest
+# to list there: ctest writes its log into the build it lists, and this test runs in BUILD.
+test_files() {
+    (cd "$1" && find . -name CTestTestfile.cmake -print0) |
+        (cd "$1" && xargs -0 cp --parents -t "$2")
+}
 registered() { ctest --test-dir "$1" -N | sed -nE 's/^ *Test +#[0-9]+: //p' | sort; }
+# same_tests A B: whether the builds (or copies of their test files) A and B register the same
+# tests; says how they differ.
+same_tests() { diff <(registered "$1") <(registered "$2"); }
 
 build=$scratch/build
 cmake -S "$scratch/src" -B "$build" -G Ninja "$@" -DTOLMO_PLATFORM=$moved >"$scratch/configure.log" 2>&1 ||
     { tail -n 30 "$scratch/configure.log"; echo "FAIL: configuring platform/$moved"; exit 1; }
 cmake --build "$build" >"$scratch/build.log" 2>&1 ||
     { grep -E -A5 'error|FAILED' "$scratch/build.log" | head -n 40; echo "FAIL: building platform/$moved"; exit 1; }
-registered "$build_dir" >"$scratch/tests.before"
-registered "$build" >"$scratch/tests.moved"
-if ! diff "$scratch/tests.before" "$scratch/tests.moved"; then
+mkdir "$scratch/tests" "$scratch/tests-less"
+test_files "$build_dir" "$scratch/tests"
+# The comparison sees a build that lost a test: the same files less one registration.
+test_files "$build_dir" "$scratch/tests-less"
+lost=$(grep -rl '^add_test(' "$scratch/tests-less" | head -n 1)
+sed -i '0,/^add_test(/{/^add_test(/d}' "$lost"
+if same_tests "$scratch/tests" "$scratch/tests-less" >/dev/null; then
+    echo "FAIL: the comparison of the registered tests misses a test lost in $lost"
+    exit 1
+fi
+if ! same_tests "$scratch/tests" "$build"; then
     echo "FAIL: the tests registered differ (< platform/$name, > platform/$moved)"
     exit 1
 fi
-echo "platform/$moved registers the $(wc -l <"$scratch/tests.moved") tests of platform/$name"
+echo "platform/$moved registers the $(registered "$build" | wc -l) tests of platform/$name"
 # All of them but this one, which would move the moved folder again.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E '^Layout\.PlatformFolderMoves$' ||
     { echo "FAIL: the tests of platform/$moved"; exit 1; }
