@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
         WriteTextureAndFrames(folder, "empty", {}, count);
         // All black: what the large textures the test makes show in their top-left corner.
         WriteTextureAndFrames(folder, "black",
-                              bmp::Build(fixtures::Pattern(kMapSize, kMapSize, {0x000000})),
-                              count);
+                              bmp::Build(fixtures::Pattern(kMapSize, kMapSize, {0x000000})), count);
         bmp::WriteFile(folder + "/broken.bmp", {'B', 'M', 'n', 'o', 't', ' ', 'a', ' ', 'b', 'i',
                                                 't', 'm', 'a', 'p', 0,   0,   0,   0,   0,   0});
         bmp::WriteFile(
