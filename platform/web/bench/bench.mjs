@@ -18,7 +18,8 @@ import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {chooseTextureFile, launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture}
+import {chooseTextureFile, launchBrowser, noteFramesPut, serve, setViewport, waitFor,
+        writeWholeTexture}
   from '../tests/harness.mjs';
 
 const [site, fixtures, peerPage, secondsText] = process.argv.slice(2);
@@ -77,7 +78,7 @@ function cpuSecondsBetween(before, after) {
 
 async function openPage(browser, path, ratio) {
   const page = await browser.newPage();
-  await page.setViewport({width: 600, height: 500, deviceScaleFactor: ratio});
+  await setViewport(page, {width: 600, height: 500, deviceScaleFactor: ratio});
   await page.evaluateOnNewDocument(noteFramesPut);
   await page.goto(server.url + path, {waitUntil: 'load'});
   return page;

@@ -13,7 +13,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {chooseTextureFile, launchBrowser, noteFramesPut, serve, waitFor, writeWholeTexture}
+import {chooseTextureFile, launchBrowser, noteFramesPut, serve, setViewport, waitFor,
+        writeWholeTexture}
   from './harness.mjs';
 import {decodePng} from './png.mjs';
 
@@ -63,7 +64,7 @@ async function openPage() {
   });
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('requestfailed', (request) => problems.push(`${request.url()} failed`));
-  await page.setViewport({width: 600, height: 500, deviceScaleFactor: ratio});
+  await setViewport(page, {width: 600, height: 500, deviceScaleFactor: ratio});
   const response = await page.goto(address, {waitUntil: 'load'});
   if (response) {
     assert.ok([200, 304].includes(response.status()), `the page at ${address}: ${response.status()}`);
@@ -440,14 +441,14 @@ test(`a new pixel ratio (${otherRatio}) redraws the still picture exact`,
        await laterFrame(3);
        await press(['Escape']);
        const still = await stillFrame();
-       await page.setViewport({width: 600, height: 500, deviceScaleFactor: otherRatio});
+       await setViewport(page, {width: 600, height: 500, deviceScaleFactor: otherRatio});
        try {
          await waitFor('the frame at the new ratio', async () => {
            const shot = await screenPicture();
            return shot.width === Math.round(256 * otherRatio) && shows(shot, sampleFrames[still]);
          });
        } finally {
-         await page.setViewport({width: 600, height: 500, deviceScaleFactor: ratio});
+         await setViewport(page, {width: 600, height: 500, deviceScaleFactor: ratio});
        }
      });
 
@@ -555,7 +556,10 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       assert.equal(status,
                    'second.bmp is the texture from the next START on: this one goes on reading ' +
                    'first.bmp.');
-      // The first file's picture, and none of the second's colours.
+      // The first file's picture, and none of the second's colours, once it has been read,
+      // which takes a few seconds, and more on a busy machine.
+      await waitFor('START to read the first file to its end',
+                    () => page.evaluate(() => Module.pageFileRead() === null), 180);
       await laterFrame(-1, readFrames('black'));
       await press(['Escape']);
       await press(['Enter']);

@@ -37,6 +37,19 @@ export async function launchBrowser(name = 'chromium') {
   });
 }
 
+// Sets the page's viewport. Puppeteer sets the screen's orientation with it, which Firefox ESR
+// 140 has no command for: the viewport is set all the same, and the page needs no orientation.
+export async function setViewport(page, viewport) {
+  try {
+    await page.setViewport(viewport);
+  } catch (error) {
+    if (!/setScreenOrientationOverride.*unknown command|unknown command.*setScreenOrientationOverride/s
+        .test(String(error?.message))) {
+      throw error;
+    }
+  }
+}
+
 // From then on the page notes when it puts each frame into a canvas: window.framesPut holds
 // the times (performance.now()). Run in the page, before it loads or after.
 export function noteFramesPut() {
