@@ -2,16 +2,17 @@
 # A plain configure where a piece the tests or the benchmarks need is missing stops once, with
 # one message that names the Debian package and the option that leaves them out: each piece
 # hidden from CMake in turn, in a scratch build of this checkout.
-#   missing_piece_test.sh SOURCE-DIR
+#   missing_piece_test.sh SOURCE-DIR PLATFORM
 set -uo pipefail
-source_dir=$1
+source_dir=$1 platform=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
 # PACKAGE, then what the message must name.
 while read -r package debian option; do
-    cmake -S "$source_dir" -B "$scratch/$package" -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_$package=ON \
-        >"$scratch/$package.log" 2>&1 && { echo "FAILED: configured without $package"; status=1; continue; }
+    cmake -S "$source_dir" -B "$scratch/$package" -G Ninja -DTOLMO_PLATFORM="$platform" \
+        -DCMAKE_DISABLE_FIND_PACKAGE_$package=ON >"$scratch/$package.log" 2>&1 &&
+        { echo "FAILED: configured without $package"; status=1; continue; }
     said=$(tr -s ' \n' ' ' <"$scratch/$package.log")
     for word in "sudo apt install $debian" "-D$option=OFF"; do
         if ! grep -qF -- "$word" <<<"$said"; then

@@ -15,7 +15,13 @@ id nobody >/dev/null 2>&1 || { echo "skipped: no user nobody"; exit 77; }
 
 work=$(mktemp -d)
 owner_loop=
-trap '[ -z "$owner_loop" ] || kill "$owner_loop" 2>/dev/null; rm -rf "$work"' EXIT
+# The owner's loop runs in a session of its own, so that it ends with all it started.
+stop_owner_loop() {
+    [ -z "$owner_loop" ] || kill -- "-$owner_loop" 2>/dev/null
+    [ -z "$owner_loop" ] || wait "$owner_loop" 2>/dev/null || true
+    owner_loop=
+}
+trap 'stop_owner_loop; rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 as_owner() { setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; }
 # The installer as the owner can read it, wherever the checkout is.
@@ -74,13 +80,12 @@ bash "$installer" uninstall "$system" >/dev/null || fail "uninstall after plante
 # A FIFO where CMake writes its list, fed by the owner a path of root's.
 as_owner rm -f "$user/build/install_manifest.txt"
 as_owner mkfifo "$user/build/install_manifest.txt"
-as_owner sh -c 'while :; do cat "$1" >/dev/null; printf "%s\n" "$2" >"$1"; done' sh \
-    "$user/build/install_manifest.txt" "$work/root/c" 2>/dev/null &
+setsid setpriv --reuid=nobody --regid=nogroup --clear-groups -- sh -c \
+    'while :; do cat "$1" >/dev/null; printf "%s\n" "$2" >"$1"; done' sh \
+    "$user/build/install_manifest.txt" "$work/root/c" </dev/null >/dev/null 2>&1 &
 owner_loop=$!
 bash "$installer" install "$user/build" "$system" >/dev/null || fail "install with a FIFO"
-kill "$owner_loop" 2>/dev/null || true
-wait "$owner_loop" 2>/dev/null || true
-owner_loop=
+stop_owner_loop
 expect_roots_files "an install with a FIFO in the build"
 expect_record "$system"
 
