@@ -217,6 +217,17 @@ async function errorBox() {
   }));
 }
 
+// The error box with `text` under the program's title, OK focused; closed with Enter.
+async function boxSaysAndCloses(text) {
+  assert.deepEqual(await errorBox(), {title: 'tolmo', text, focused: 'OK'});
+  await press(['Enter']);
+  await boxClosed();
+}
+function boxClosed() {
+  return waitFor('the box to close',
+                 () => page.evaluate(() => document.querySelector('dialog') === null));
+}
+
 // That no box opens over twelve frames' time, as long as "it has stopped" takes.
 async function noBoxOpens() {
   for (let look = 0; look < 6; ++look) {
@@ -498,11 +509,7 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
         if (beforeStart) truncateSync(path, 1000);
         await press(['Enter']);
         if (!beforeStart) truncateSync(path, 2 ** 20);
-        assert.deepEqual(await errorBox(),
-                         {title: 'tolmo', text: 'Stream read error.', focused: 'OK'});
-        await press(['Enter']);
-        await waitFor('the box to close',
-                      () => page.evaluate(() => document.querySelector('dialog') === null));
+        await boxSaysAndCloses('Stream read error.');
       } finally {
         rmSync(path, {force: true});
       }
@@ -563,11 +570,7 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       await laterFrame(-1, readFrames('black'));
       await press(['Escape']);
       await press(['Enter']);
-      assert.deepEqual(await errorBox(),
-                       {title: 'tolmo', text: 'Bitmap image is not valid.', focused: 'OK'});
-      await press(['Enter']);
-      await waitFor('the box to close',
-                    () => page.evaluate(() => document.querySelector('dialog') === null));
+      await boxSaysAndCloses('Bitmap image is not valid.');
     } finally {
       rmSync(first, {force: true});
       rmSync(second, {force: true});
@@ -652,11 +655,7 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
     await t.test(file, async () => {
       await chooseTexture(file);
       await press(['Enter']);
-      const box = await errorBox();
-      assert.deepEqual(box, {title: 'tolmo', text, focused: 'OK'});
-      await press(['Enter']);
-      await waitFor('the box to close',
-                    () => page.evaluate(() => document.querySelector('dialog') === null));
+      await boxSaysAndCloses(text);
       assert.ok(await startFocused(), 'the focus is back on START');
     });
   }
@@ -669,8 +668,7 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
     await press(['KeyA']);
     await press(['Enter']);
     await page.click('dialog button');
-    await waitFor('the box to close',
-                  () => page.evaluate(() => document.querySelector('dialog') === null));
+    await boxClosed();
     await noBoxOpens();
     // Closed with the mouse: the focus is back on START, whose cue the browser may leave off.
     assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'START');
@@ -679,8 +677,7 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
     await press([' ']);
     await errorBox();
     await press(['Escape']);
-    await waitFor('the box to close',
-                  () => page.evaluate(() => document.querySelector('dialog') === null));
+    await boxClosed();
   });
 });
 
