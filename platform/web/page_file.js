@@ -10,7 +10,6 @@ mergeInto(LibraryManager.library, {
     files: {},     // by path: the file given last for it
     opened: {},    // by handle: the file a reader opened
     lastHandle: 0,
-    buffer: null,  // what every part is read into on its way to the program's memory
     // `name` in the working folder now stands for `file`, in place of what was there.
     use: function (name, file) {
       var path = PATH_FS.resolve(name);
@@ -21,39 +20,6 @@ mergeInto(LibraryManager.library, {
     reading: function () {
       for (var handle in TolmoPageFiles.opened) return TolmoPageFiles.opened[handle];
       return null;
-    },
-    // Reads all of `blob` into the program's memory at `out`; resolves to whether it read
-    // `length` bytes. Where the browser's file streams take a buffer of the reader's (Chromium,
-    // Firefox), one buffer goes from part to part, so that reading leaves no garbage behind
-    // it the size of the file, which a tab would hold until the next collection; WebKit's
-    // take none, and there each part is a buffer of its own.
-    readAll: function (blob, out, length) {
-      var reader;
-      try {
-        reader = blob.stream().getReader({mode: 'byob'});
-      } catch (noBuffersOfTheReaders) {
-        return blob.arrayBuffer().then(function (bytes) {
-          if (bytes.byteLength !== length) return false;
-          HEAPU8.set(new Uint8Array(bytes), out);
-          return true;
-        });
-      }
-      var at = 0;
-      function next() {
-        var buffer = TolmoPageFiles.buffer || new ArrayBuffer(1 << 20);
-        TolmoPageFiles.buffer = null;  // the read takes it, and gives it back
-        var view = new Uint8Array(buffer, 0, Math.min(buffer.byteLength, length - at));
-        return reader.read(view).then(function (result) {
-          if (result.done) return false;
-          HEAPU8.set(result.value, out + at);
-          at += result.value.byteLength;
-          TolmoPageFiles.buffer = result.value.buffer;
-          return at < length ? next() : true;
-        });
-      }
-      return (length > 0 ? next() : Promise.resolve(true)).finally(function () {
-        reader.releaseLock();
-      });
     },
   },
 
@@ -75,8 +41,11 @@ mergeInto(LibraryManager.library, {
   tolmo_page_file_read: function (handle, offset, out, length) {
     var file = TolmoPageFiles.opened[handle];
     return Asyncify.handleSleep(function (wakeUp) {
-      TolmoPageFiles.readAll(file.slice(offset, offset + length), out, length).then(
-          function (read) { wakeUp(read ? 1 : 0); }, function () { wakeUp(0); });
+      file.slice(offset, offset + length).arrayBuffer().then(function (bytes) {
+        if (bytes.byteLength !== length) return wakeUp(0);
+        HEAPU8.set(new Uint8Array(bytes), out);
+        wakeUp(1);
+      }, function () { wakeUp(0); });
     });
   },
 });

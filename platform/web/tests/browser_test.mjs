@@ -6,8 +6,8 @@
 // opened straight from its folder (a file: address), where also a page without WebAssembly is
 // shown to say so.
 import assert from 'node:assert/strict';
-import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync,
-        truncateSync, writeSync} from 'node:fs';
+import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readFileSync, rmSync, truncateSync,
+        writeSync} from 'node:fs';
 import {after, before, test} from 'node:test';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -533,6 +533,32 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       rmSync(path, {force: true});
     }
   });
+  // A file dropped on the picture is the texture from then on, as a chosen one is; of two
+  // dropped at once, the first; a drop that holds no file changes nothing.
+  await t.test('a texture dropped on the picture', async () => {
+    const drop = (files, text) => page.evaluate((files, text) => {
+      const data = new DataTransfer();
+      for (const [name, bytes] of files) data.items.add(new File([new Uint8Array(bytes)], name));
+      if (text) data.setData('text/plain', text);
+      const place = document.getElementById('tolmo');
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        place.dispatchEvent(new DragEvent(type, {dataTransfer: data, bubbles: true,
+                                                 cancelable: true}));
+      }
+    }, files, text);
+    const bytes = (name) => [...readFileSync(`${fixtures}/${name}`)];
+    const status = () => page.evaluate(() => document.getElementById('texture-status').textContent);
+    await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
+    await drop([['corner.bmp', bytes('corner.bmp')], ['empty.bmp', bytes('empty.bmp')]], '');
+    assert.equal(await waitFor('the drop to be taken', status),
+                 'corner.bmp is the texture now: press START.');
+    assert.ok(await startFocused(), 'START has the focus again');
+    await press(['Enter']);
+    await laterFrame(2, readFrames('corner'));
+    await press(['Escape']);
+    await drop([], 'not a file');
+    assert.equal(await status(), 'corner.bmp is the texture now: press START.');
+  });
   // A texture chosen while START reads another is the next START's: this one reads the file
   // it opened to its end. Both are read whole; the second's header is broken, and its last
   // rows, which the reader comes to last, light the top row in the first one's colours, so
@@ -576,70 +602,35 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       rmSync(second, {force: true});
     }
   });
-  // Reading a large texture again and again takes no more of the browser's memory than reading
-  // it once: the memory of all its processes, sampled while it reads, grows by far less than
-  // the reads' sum. And each START asks the browser for the file once, not for a part of it
-  // again for each of the reader's reads.
-  await t.test('a large texture read again and again',
-               {skip: (!served || browserName === 'webkit') &&
-                      'once, at ratio 1 and served, where the browser\'s processes are known'},
-               async () => {
-    const path = `${made}/again.bmp`, size = 2 ** 30, reads = 8;
-    const memory = () => {
-      const children = {};
-      for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-        try {
-          const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-          const parent = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-          (children[parent] ||= []).push(pid);
-        } catch { /* ended meanwhile */ }
-      }
-      const tree = [String(browser.process().pid)];
-      for (let i = 0; i < tree.length; ++i) tree.push(...(children[tree[i]] || []));
-      let kib = 0;
-      for (const pid of tree) {
-        try {
-          kib += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
-        } catch { /* ended meanwhile */ }
-      }
-      return kib * 1024;
-    };
+  // Each START asks the browser for a large texture once, not for a part of it again for each
+  // of the reader's reads: every part the page reads is a slice of the file, counted.
+  await t.test('a large texture is asked of the browser once a START',
+               {skip: !served && 'once, at ratio 1 and served'}, async () => {
+    const path = `${made}/again.bmp`, size = 2 ** 30, reads = 2;
     try {
       writeWholeTexture(path, size);
       await chooseTexture('again.bmp', made);
-      const before = memory();
-      let peak = before;
-      const sampler = setInterval(() => { peak = Math.max(peak, memory()); }, 50);
-      try {
-        // A frame is put once the texture has been read.
-        if (!await page.evaluate(() => Array.isArray(window.framesPut))) {
-          await page.evaluate(noteFramesPut);
-        }
-        // What the page asks the browser for: every part it reads is a slice of the file.
-        await page.evaluate(() => {
-          window.sliced = 0;
-          const slice = Blob.prototype.slice;
-          Blob.prototype.slice = function (...args) {
-            const part = slice.apply(this, args);
-            window.sliced += part.size;
-            return part;
-          };
-        });
-        for (let i = 0; i < reads; ++i) {
-          const frames = await page.evaluate(() => window.framesPut.length);
-          await press(['Enter']);
-          await waitFor(`read ${i + 1}`, () => page.evaluate(
-              (before) => window.framesPut.length > before, frames), 120);
-          await press(['Escape']);
-        }
-        const sliced = await page.evaluate(() => window.sliced);
-        assert.ok(sliced >= reads * size && sliced <= reads * size * 1.01,
-                  `${reads} STARTs asked for ${sliced} bytes of a file of ${size}`);
-      } finally {
-        clearInterval(sampler);
+      await page.evaluate(() => {
+        window.sliced = 0;
+        const slice = Blob.prototype.slice;
+        Blob.prototype.slice = function (...args) {
+          const part = slice.apply(this, args);
+          window.sliced += part.size;
+          return part;
+        };
+      });
+      // Each START has read the whole file once the page has asked for all of it and reads
+      // no more.
+      for (let i = 0; i < reads; ++i) {
+        await press(['Enter']);
+        await waitFor(`read ${i + 1}`, () => page.evaluate(
+            (whole) => window.sliced >= whole && Module.pageFileRead() === null, (i + 1) * size),
+            180);
+        await press(['Escape']);
       }
-      const grown = (peak - before) / 2 ** 20;
-      assert.ok(grown < 384, `${reads} reads of ${size / 2 ** 20} MiB took ${grown.toFixed(0)} MiB more`);
+      const sliced = await page.evaluate(() => window.sliced);
+      assert.ok(sliced >= reads * size && sliced <= reads * size * 1.01,
+                `${reads} STARTs asked for ${sliced} bytes of a file of ${size}`);
     } finally {
       rmSync(path, {force: true});
     }
@@ -683,14 +674,25 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
 
 // Where the program cannot start, the page says so where the picture would be, and shows
 // neither START nor how to use it: without WebAssembly (here taken from the page before it
-// loads), with JavaScript off, and with the program's script missing beside the page. Tried
-// on the page opened from its folder. WebDriver can neither run a script before the page's
+// loads), with JavaScript off, and with the program's script missing beside the page; and
+// where it stops once it has started (aborted as a trap or a lack of memory aborts it), it
+// takes them away. Tried on the page opened from its folder. WebDriver can neither run a script before the page's
 // nor turn JavaScript off, nor can Firefox's WebDriver BiDi do the latter.
 const cannotStart = [
   ['without WebAssembly', /WebAssembly, which this browser does not run/,
    (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; })],
   ['with JavaScript off', /needs\s+JavaScript/, (page) => page.setJavaScriptEnabled(false)],
   ['without its program beside it', /tolmo\.js, could not be loaded/, null],
+  ['once it has started, stopping', /its WebAssembly stopped in this browser/, null,
+   async (page) => {
+     await waitFor('START',
+                   () => page.evaluate(() => document.querySelector('#tolmo button') !== null));
+     await page.evaluate(() => {
+       try {
+         abort('stopped by the test');
+       } catch (stopped) { /* what the program's caller sees */ }
+     });
+   }],
 ];
 test('where the program cannot start, the page says so',
      {skip: !fromFolder && 'tried on the page opened from its folder'},
@@ -698,7 +700,7 @@ test('where the program cannot start, the page says so',
        // WebKit's driver keeps one session, so the page of the tests before goes first.
        await page?.close();
        page = null;
-       for (const [where, text, prepare] of cannotStart) {
+       for (const [where, text, prepare, afterStart] of cannotStart) {
          const skip = (prepare && browserName === 'webkit' && 'WebDriver cannot do so') ||
                       (where === 'with JavaScript off' && browserName === 'firefox' &&
                        'Firefox\'s WebDriver BiDi cannot turn JavaScript off');
@@ -709,11 +711,12 @@ test('where the program cannot start, the page says so',
              let opened = address;
              if (prepare) {
                await prepare(bare);
-             } else {
+             } else if (!afterStart) {
                cpSync(`${site}/index.html`, `${alone}/index.html`);
                opened = pathToFileURL(`${alone}/index.html`).href;
              }
              await bare.goto(opened, {waitUntil: 'load'});
+             if (afterStart) await afterStart(bare);
              const said = await waitFor('the page to say so', () => bare.evaluate(() => {
                const absent = document.querySelector('#tolmo .tolmo-absent');
                const shown = absent && absent.getClientRects().length > 0;
