@@ -222,12 +222,12 @@ SIZE ClientSizeOf(HWND window) {
     GetClientRect(window, &client);
     return {client.right, client.bottom};
 }
-// The height a control's font was made at, and how wide its text is in that font.
-LONG FontHeightOf(HWND control) {
+// The font a control shows its text in, as it was made, and how wide its text is in it.
+LOGFONTW FontOf(HWND control) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
                &font);
-    return font.lfHeight;
+    return font;
 }
 int TextWidthOf(HWND control) {
     const std::wstring text = WideFromUtf8(TextOf(control));
@@ -343,9 +343,7 @@ TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
     EXPECT_EQ(TextOf(Button()), "START");
 
     // The button's text in the form's font: Tahoma, 8 points, with room to spare.
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Button(), WM_GETFONT, 0, 0)), sizeof font,
-               &font);
+    const LOGFONTW font = FontOf(Button());
     EXPECT_EQ(std::wstring(font.lfFaceName), L"Tahoma");
     EXPECT_EQ(font.lfHeight, layout->fontHeight);
     EXPECT_LT(2 * TextWidthOf(Button()), layout->button.Width);
@@ -427,7 +425,7 @@ TEST_F(Win32Gui, FollowsItsMonitorsDensityWhileAnimating) {
         now.client = ClientSizeOf(Form());
         now.picture = PlacedIn(Image());
         now.button = PlacedIn(Button());
-        now.fontHeight = FontHeightOf(Button());
+        now.fontHeight = FontOf(Button()).lfHeight;
         now.textWidth = TextWidthOf(Button());
         now.focused = GetFocus() == Button();
         now.animating = !StopRequested;
@@ -876,6 +874,12 @@ TEST_F(Win32Window, TheErrorBoxShowsTheErrorIcon) {
     EXPECT_NE(*shownIcon, LoadIconW(nullptr, IDI_WARNING));
 }
 
+// The program built beside the tests, or another copy of it, such as an unpacked zip's.
+std::filesystem::path Program() {
+    const char* other = std::getenv("TOLMO_PROGRAM");
+    return other != nullptr ? other : TOLMO_PROGRAM;
+}
+
 // tolmo.exe itself, run in a folder of the test's own and looked at from outside.
 class Win32Program : public ::testing::Test {
   protected:
@@ -888,10 +892,7 @@ class Win32Program : public ::testing::Test {
     }
 
     void Start() {
-        // The program built beside the tests, or another copy of it, such as an unpacked zip's.
-        const char* other = std::getenv("TOLMO_PROGRAM");
-        const std::filesystem::path program = other != nullptr ? other : TOLMO_PROGRAM;
-        std::wstring command = L"\"" + program.wstring() + L"\"";
+        std::wstring command = L"\"" + Program().wstring() + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -986,7 +987,7 @@ TEST_F(Win32Program, ErrorBoxesNameTheFileAndTheReason) {
 // The program file's resources: the icon at the sizes the shell asks for, the manifest, the
 // version information.
 TEST(Win32ProgramFile, CarriesItsIconManifestAndVersion) {
-    HMODULE file = LoadLibraryExW(std::filesystem::path(TOLMO_PROGRAM).wstring().c_str(), nullptr,
+    HMODULE file = LoadLibraryExW(Program().wstring().c_str(), nullptr,
                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(file, nullptr);
     auto resource = [&](LPCWSTR id, LPCWSTR type) -> std::string {
@@ -1039,13 +1040,13 @@ TEST(Win32ProgramFile, CarriesItsIconManifestAndVersion) {
     FreeLibrary(file);
 }
 
-// tolmo.exe as Windows runs it, aware of each monitor's density as its manifest asks, laid out
-// for the screen it opens on, and showing its frames there in exact blocks.
+// tolmo.exe as Windows runs it, aware of each monitor's density as its manifest asks, and laid
+// out for the screen it opens on. (The frames it shows there, in exact blocks of the picture's
+// size: ClosingWhileAnimatingEndsTheProgram.)
 TEST_F(Win32Program, IsLaidOutForItsScreen) {
     const int dpi = ScreenDpi();
     const TWindowLayout* layout = LayoutAt(dpi);
     ASSERT_NE(layout, nullptr) << "no layout known for " << dpi << " dots per inch";
-    std::filesystem::copy_file(SampleTexture(), dir_.Path() / "t128_1.bmp");
     Start();
     EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(form_)),
               DPI_AWARENESS_PER_MONITOR_AWARE)
@@ -1058,10 +1059,6 @@ TEST_F(Win32Program, IsLaidOutForItsScreen) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(PlacedIn(picture), layout->picture);
     EXPECT_EQ(PlacedIn(button_), layout->button);
-    PostMessageW(button_, BM_CLICK, 0, 0);
-    const int side = layout->picture.Width;
-    EXPECT_TRUE(Within([&] { return FrameNumber(OnScreen(picture, side, side)) >= 2; }))
-        << "no frames shown in exact blocks of " << side / kMapSize;
     CloseAndExpectEnd();
 }
 
@@ -1071,10 +1068,11 @@ TEST_F(Win32Program, ClosingWhileAnimatingEndsTheProgram) {
     HWND picture = FindWindowExW(form_, nullptr, L"TolmoPicture", nullptr);
     ASSERT_NE(picture, nullptr);
     PostMessageW(button_, BM_CLICK, 0, 0);
-    // The first frames on the screen: the animation runs.
+    // The first frames on the screen, in exact blocks of the picture's size: the animation
+    // runs.
     const int side = PlacedIn(picture).Width;
     ASSERT_TRUE(Within([&] { return FrameNumber(OnScreen(picture, side, side)) >= 2; }))
-        << "no frames shown";
+        << "no frames shown in exact blocks of " << side / kMapSize;
     CloseAndExpectEnd();
 }
 
