@@ -23,7 +23,8 @@ stop_owner_loop() {
 }
 trap 'stop_owner_loop; rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
-as_owner() { setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; }
+owner=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+as_owner() { "${owner[@]}" "$@"; }
 # The installer as the owner can read it, wherever the checkout is.
 chmod 755 "$work"
 cp "$(dirname "$0")/../packaging/install.sh" "$work/install.sh"
@@ -80,7 +81,7 @@ bash "$installer" uninstall "$system" >/dev/null || fail "uninstall after plante
 # A FIFO where CMake writes its list, fed by the owner a path of root's.
 as_owner rm -f "$user/build/install_manifest.txt"
 as_owner mkfifo "$user/build/install_manifest.txt"
-setsid setpriv --reuid=nobody --regid=nogroup --clear-groups -- sh -c \
+setsid "${owner[@]}" sh -c \
     'while :; do cat "$1" >/dev/null; printf "%s\n" "$2" >"$1"; done' sh \
     "$user/build/install_manifest.txt" "$work/root/c" </dev/null >/dev/null 2>&1 &
 owner_loop=$!
