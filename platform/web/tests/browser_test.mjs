@@ -582,10 +582,7 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       await press(['Enter']);
       await waitFor('START to read the first file',
                     () => page.evaluate(() => Module.pageFileRead() !== null));
-      await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
-      await (await page.$('#texture-file')).uploadFile(second);
-      const status = await waitFor('the status of the second choice', () => page.evaluate(
-          () => document.getElementById('texture-status').textContent));
+      const status = await chooseTextureFile(page, second, /from the next START on/);
       assert.equal(status,
                    'second.bmp is the texture from the next START on: this one goes on reading ' +
                    'first.bmp.');
@@ -676,8 +673,8 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
 // neither START nor how to use it: without WebAssembly (here taken from the page before it
 // loads), with JavaScript off, and with the program's script missing beside the page; and
 // where it stops once it has started (aborted as a trap or a lack of memory aborts it), it
-// takes them away. Tried on the page opened from its folder. WebDriver can neither run a script before the page's
-// nor turn JavaScript off, nor can Firefox's WebDriver BiDi do the latter.
+// takes them away. Tried on the page opened from its folder. WebDriver can neither run a script
+// before the page's nor turn JavaScript off, nor can Firefox's WebDriver BiDi do the latter.
 const cannotStart = [
   ['without WebAssembly', /WebAssembly, which this browser does not run/,
    (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; })],

@@ -62,13 +62,15 @@ export function noteFramesPut() {
 }
 
 // Chooses the file at `path` with the page's texture chooser and waits for the page to say it
-// is the texture now. The status of the choice before goes first: a second choice of the same
-// name says the same words.
-export async function chooseTextureFile(page, path) {
+// is the texture now, or, where `said` is given, what it matches; returns what it says. The
+// status of the choice before goes first: a second choice of the same name says the same words.
+export async function chooseTextureFile(page, path, said = /is the texture now/) {
   await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
   await (await page.$('#texture-file')).uploadFile(path);
-  await waitFor(`${path} as the texture`, () => page.evaluate(
-      () => /is the texture now/.test(document.getElementById('texture-status').textContent)));
+  return waitFor(`${path} as the texture`, () => page.evaluate((pattern) => {
+    const status = document.getElementById('texture-status').textContent;
+    return new RegExp(pattern).test(status) && status;
+  }, said.source));
 }
 
 // Writes at `path` a run-length texture of `size` bytes whose rows are all end-of-line codes,
