@@ -412,6 +412,23 @@ test('what reaches the form, and what does not', async (t) => {
     await press(['Escape']);
     await stillFrame();
   });
+  // A Space held from before the focus came to START is no press of START: its repeats stop
+  // the animation, as any key does, and letting it go starts nothing.
+  const noRepeats = browserName === 'webkit' && 'the WebKit driver sends no repeats of a held key';
+  await t.test('a Space held from before the focus came to START does not press it',
+               {skip: noRepeats}, async () => {
+    await press(['Enter']);
+    await laterFrame(2);
+    await focus('#texture-file');
+    await page.keyboard.down(' ');
+    await focus('#tolmo button');
+    await page.keyboard.down(' ');  // its auto-repeat, now on START
+    const still = await stillFrame();
+    assert.equal(await page.evaluate(() => document.querySelector('#tolmo button.down')), null,
+                 'START looks pressed');
+    await page.keyboard.up(' ');
+    assert.equal(await stillFrame(), still, 'letting Space go pressed START');
+  });
   await t.test('a held Left keeps it going at each repeat', async () => {
     await press(['Enter']);
     let shown = await laterFrame(0);
@@ -549,6 +566,7 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
     const bytes = (name) => [...readFileSync(`${fixtures}/${name}`)];
     const status = () => page.evaluate(() => document.getElementById('texture-status').textContent);
     await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
+    await focus('#texture-file');  // wherever the focus was, it comes back to START
     await drop([['corner.bmp', bytes('corner.bmp')], ['empty.bmp', bytes('empty.bmp')]], '');
     assert.equal(await waitFor('the drop to be taken', status),
                  'corner.bmp is the texture now: press START.');

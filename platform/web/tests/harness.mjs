@@ -61,11 +61,15 @@ export function noteFramesPut() {
   };
 }
 
-// Chooses the file at `path` with the page's texture chooser and waits for the page to say it
-// is the texture now, or, where `said` is given, what it matches; returns what it says. The
-// status of the choice before goes first: a second choice of the same name says the same words.
+// Chooses the file at `path` with the page's texture chooser, which has the focus then, as a
+// click on it gives it, and waits for the page to say it is the texture now, or, where `said`
+// is given, what it matches; returns what it says. The status of the choice before goes
+// first: a second choice of the same name says the same words.
 export async function chooseTextureFile(page, path, said = /is the texture now/) {
-  await page.evaluate(() => { document.getElementById('texture-status').textContent = ''; });
+  await page.evaluate(() => {
+    document.getElementById('texture-status').textContent = '';
+    document.getElementById('texture-file').focus();
+  });
   await (await page.$('#texture-file')).uploadFile(path);
   return waitFor(`${path} as the texture`, () => page.evaluate((pattern) => {
     const status = document.getElementById('texture-status').textContent;
