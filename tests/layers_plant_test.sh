@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The layer check catches what is planted in a scratch copy of the layers: each file below,
-# alone, fails it with the complaint beside it, and the copy as it is passes.
+# alone, fails it with the complaint beside it, and the copy as it is passes. The plants are
+# bindings, scripts and toolkits in the plain layers, and includes that point the wrong way:
+# the shared platform folder or one platform into another platform's folder, a lower layer
+# into a higher one.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 scratch=$(mktemp -d)
@@ -35,6 +38,12 @@ bitmap/planted.h|using TBeep = int(WINAPI*)(unsigned); auto beep = GetProcAddres
 bitmap/planted.js|mergeInto(LibraryManager.library, {});|a script in bitmap/
 platform/planted.js|mergeInto(LibraryManager.library, {});|a script in platform/
 app/planted.h|#include <emscripten.h>|the toolkit Emscripten in app/
+platform/planted.cpp|#include "platform/qt/qt_native.h"|not allowed in platform/:
+platform/win32/planted.cpp|#include "platform/qt/qt_native.h"|not allowed in platform/win32/:
+app/planted.cpp|#include "platform/win32/win32_native.h"|not allowed in app/:
+effect/planted.h|#include "bitmap/bitmap.h"|not allowed in effect/:
+base/planted.h|#include "effect/shading.h"|not allowed in base/:
+bitmap/planted.cpp|#include "app/form1.h"|not allowed in bitmap/:
 PLANTS
-[ "$failed" -eq 0 ] && echo "layers: every planted binding, script and toolkit was caught"
+[ "$failed" -eq 0 ] && echo "layers: every planted binding, script, toolkit and wrong-way include was caught"
 exit "$failed"
