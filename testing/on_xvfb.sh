@@ -2,12 +2,15 @@
 # Runs a command on an X server of its own, with Qt's X11 platform (for a Qt program):
 #   on_xvfb.sh COMMAND [ARGS...]
 # Xvfb picks a free display and writes its number once it accepts connections, so no other
-# server, and no other test's, is ever talked to. Exits 77 (skipped) where Xvfb is missing.
+# server, and no other test's, is ever talked to. It never resets (-noreset): a server that
+# resets when its last client leaves closes every client still connecting, as a program is
+# while a test's xdotool, which has just looked for its window, leaves. Exits 77 (skipped)
+# where Xvfb is missing.
 set -uo pipefail
 command -v Xvfb >/dev/null || { echo "skipped: no Xvfb"; exit 77; }
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 deadline=$((SECONDS + 30))

@@ -4,25 +4,25 @@
 #      window, see the program end;
 #   2. start it, press START, close the window while it animates, see the program end;
 # and on the way, that the window carries the program's own icon.
+# It runs on an X server of its own, which testing/on_xvfb.sh gives it:
+#   on_xvfb.sh bash e2e_xvfb.sh TOLMO TEXTURE X11_WINDOW [--screenshot FILE]
 # With --screenshot FILE it also saves a picture of the running program (for the README).
 # Every step waits for what it expects with a generous deadline, so that a busy machine only
-# makes it slower. Exits 77 (skipped) when Xvfb, xdotool or xwd are missing.
+# makes it slower. Exits 77 (skipped) when xdotool or xwd are missing.
 set -euo pipefail
 
 tolmo=$(realpath "$1") texture=$(realpath "$2") x11_window=$(realpath "$3")
 screenshot=""
 [ "${4:-}" = "--screenshot" ] && screenshot=$5
 
-for tool in Xvfb xdotool xwd; do
+for tool in xdotool xwd; do
     command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,14 +41,6 @@ within() {
         sleep 0.05
     done
 }
-
-# Xvfb picks a free display itself and writes its number once it accepts connections, so no
-# other server, and no other test's, is ever talked to.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_ready() { [ -s "$work/display" ] || { kill -0 "$xvfb_pid" 2>/dev/null || return 2; false; }; }
-within 30 display_ready || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
 
 cp "$texture" "$work/t128_1.bmp"
 

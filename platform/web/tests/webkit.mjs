@@ -50,7 +50,7 @@ async function command(method, url, body) {
 // An X server of its own: Xvfb picks a free display and writes its number to the pipe.
 async function xServer() {
   const {child, said} = await started(
-      'Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
+      'Xvfb', ['-displayfd', '3', '-noreset', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
       {stdio: ['ignore', 'ignore', 'pipe', 'pipe']}, (text) => /^\d+\n/m.test(text), 'Xvfb');
   return {display: `:${/^(\d+)\n/m.exec(said)[1]}`, stop: () => child.kill()};
 }
