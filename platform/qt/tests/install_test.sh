@@ -6,10 +6,12 @@
 # whatever the umask and the mode the checkout gave its template.
 #   install_test.sh BUILD-DIR APP-ID
 # Then installs to two prefixes with platform/qt/packaging/install.sh and uninstalls both: each
-# must be left as it was before, whatever the other install did. (An install as root against
+# must be left as it was before, whatever the other install did, and each ends with one line
+# saying how many files went where. (An install as root against
 # the build's owner: root_install_test.sh.)
 # Exits 77 (skipped) when desktop-file-validate or appstreamcli is missing.
 set -euo pipefail
+shopt -s extglob
 build=$1 id=$2
 
 for tool in desktop-file-validate appstreamcli; do
@@ -61,10 +63,17 @@ mkdir -p "$shared/bin" "$shared/share/applications"
 echo "another program" >"$shared/bin/other"
 listing() { (cd "$work" && find . -path ./stage -prune -o -print | sort); }
 before=$(listing)
-bash "$installer" install "$build" "$fresh" >/dev/null
+# last_line_is WHAT SAID PATTERN: what WHAT printed, SAID, ends with a line that PATTERN (a
+# bash pattern) matches.
+last_line_is() {
+    [[ "${2##*$'\n'}" == $3 ]] || fail "$1 did not end by saying how many files went where: $2"
+}
+said=$(bash "$installer" install "$build" "$fresh")
+last_line_is "the install" "$said" "Installed +([0-9]) files to $fresh (the list: *)"
 bash "$installer" install "$build" "$shared" >/dev/null
 check_installed "" "$fresh" "Exec=$fresh/bin/tolmo"
-bash "$installer" uninstall "$fresh" >/dev/null
+said=$(bash "$installer" uninstall "$fresh")
+last_line_is "the uninstall" "$said" "Removed +([0-9]) files and folders from $fresh"
 [ -x "$shared/bin/tolmo" ] || fail "uninstalling one prefix removed the other's program"
 bash "$installer" uninstall "$shared" >/dev/null
 after=$(listing)
