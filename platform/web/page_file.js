@@ -42,9 +42,13 @@ mergeInto(LibraryManager.library, {
     var file = TolmoPageFiles.opened[handle];
     return Asyncify.handleSleep(function (wakeUp) {
       file.slice(offset, offset + length).arrayBuffer().then(function (bytes) {
-        if (bytes.byteLength !== length) return wakeUp(0);
-        HEAPU8.set(new Uint8Array(bytes), out);
-        wakeUp(1);
+        var read = bytes.byteLength === length;
+        if (read) HEAPU8.set(new Uint8Array(bytes), out);
+        // The part's memory goes back at once, not at the tab's next collection: garbage the
+        // size of the file after each read would pile up as a large texture is read again
+        // and again. A browser older than ArrayBuffer's transfer leaves it to the collection.
+        if (bytes.transfer) bytes.transfer(0);
+        wakeUp(read ? 1 : 0);
       }, function () { wakeUp(0); });
     });
   },

@@ -6,8 +6,8 @@
 // opened straight from its folder (a file: address), where also a page without WebAssembly is
 // shown to say so.
 import assert from 'node:assert/strict';
-import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readFileSync, rmSync, truncateSync,
-        writeSync} from 'node:fs';
+import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync,
+        truncateSync, writeSync} from 'node:fs';
 import {after, before, test} from 'node:test';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -617,11 +617,35 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
       rmSync(second, {force: true});
     }
   });
-  // Each START asks the browser for a large texture once, not for a part of it again for each
-  // of the reader's reads: every part the page reads is a slice of the file, counted.
-  await t.test('a large texture is asked of the browser once a START',
-               {skip: !served && 'once, at ratio 1 and served'}, async () => {
-    const path = `${made}/again.bmp`, size = 2 ** 30, reads = 2;
+  // Each START asks the browser for the file once, not for a part of it again for each of the
+  // reader's reads; and reading a large texture again and again takes no more of the browser's
+  // memory than reading it once: the memory of all its processes, sampled while it reads,
+  // grows by far less than one read's size.
+  const processes = browserName !== 'webkit';
+  await t.test('a large texture is asked of the browser once a START, and piles up no memory',
+               {skip: !served && 'once, at ratio 1 and served'}, async (t) => {
+    const path = `${made}/again.bmp`, size = 2 ** 30, reads = processes ? 8 : 2;
+    // What the browser's processes hold in memory, in bytes.
+    const memory = () => {
+      const children = {};
+      for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+        try {
+          const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+          const parent = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
+          (children[parent] ||= []).push(pid);
+        } catch { /* ended meanwhile */ }
+      }
+      const tree = [String(browser.process().pid)];
+      for (let i = 0; i < tree.length; ++i) tree.push(...(children[tree[i]] || []));
+      let kib = 0;
+      for (const pid of tree) {
+        try {
+          const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+          kib += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
+        } catch { /* ended meanwhile */ }
+      }
+      return kib * 1024;
+    };
     try {
       writeWholeTexture(path, size);
       await chooseTexture('again.bmp', made);
@@ -634,18 +658,29 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
           return part;
         };
       });
-      // Each START has read the whole file once the page has asked for all of it and reads
-      // no more.
-      for (let i = 0; i < reads; ++i) {
-        await press(['Enter']);
-        await waitFor(`read ${i + 1}`, () => page.evaluate(
-            (whole) => window.sliced >= whole && Module.pageFileRead() === null, (i + 1) * size),
-            180);
-        await press(['Escape']);
+      const before = processes ? memory() : 0;
+      let peak = before;
+      const sampler = processes && setInterval(() => { peak = Math.max(peak, memory()); }, 50);
+      try {
+        // Each START has read the whole file once the page has asked for all of it and reads
+        // no more.
+        for (let i = 0; i < reads; ++i) {
+          await press(['Enter']);
+          await waitFor(`read ${i + 1}`, () => page.evaluate(
+              (whole) => window.sliced >= whole && Module.pageFileRead() === null, (i + 1) * size),
+              180);
+          await press(['Escape']);
+        }
+      } finally {
+        clearInterval(sampler);
       }
       const sliced = await page.evaluate(() => window.sliced);
       assert.ok(sliced >= reads * size && sliced <= reads * size * 1.01,
                 `${reads} STARTs asked for ${sliced} bytes of a file of ${size}`);
+      const grown = (peak - before) / 2 ** 20;
+      if (processes) t.diagnostic(`${reads} reads: ${grown.toFixed(0)} MiB more at the peak`);
+      assert.ok(grown < 384,
+                `${reads} reads of ${size / 2 ** 20} MiB took ${grown.toFixed(0)} MiB more`);
     } finally {
       rmSync(path, {force: true});
     }
