@@ -12,6 +12,13 @@ cp -r "$root"/{base,effect,bitmap,platform,app} "$scratch"/
 
 check() { bash "$root/tests/layers_test.sh" "$scratch"; }
 
+# For the plants that reach into a platform's folder: a header of one platform folder, and
+# another platform folder, whichever the tree has.
+header=$(cd "$scratch" && ls platform/*/*.h | head -n 1)
+home=$(dirname "$header")
+other=$(cd "$scratch" && ls -d platform/*/ | grep -vxF "$home/" | head -n 1)
+other=${other%/}
+
 failed=0
 if ! out=$(check); then
     echo "FAIL: the copy as it is: $out"
@@ -19,6 +26,7 @@ if ! out=$(check); then
 fi
 # FILE | what it holds | the complaint it must draw
 while IFS='|' read -r file text complaint; do
+    file=${file//OTHER/$other} text=${text//HEADER/$header} complaint=${complaint//OTHER/$other}
     printf '%s\n' "$text" >"$scratch/$file"
     if out=$(check); then
         echo "FAIL: $file passed the check: $text"
@@ -38,9 +46,9 @@ bitmap/planted.h|using TBeep = int(WINAPI*)(unsigned); auto beep = GetProcAddres
 bitmap/planted.js|mergeInto(LibraryManager.library, {});|a script in bitmap/
 platform/planted.js|mergeInto(LibraryManager.library, {});|a script in platform/
 app/planted.h|#include <emscripten.h>|the toolkit Emscripten in app/
-platform/planted.cpp|#include "platform/qt/qt_native.h"|not allowed in platform/:
-platform/win32/planted.cpp|#include "platform/qt/qt_native.h"|not allowed in platform/win32/:
-app/planted.cpp|#include "platform/win32/win32_native.h"|not allowed in app/:
+platform/planted.cpp|#include "HEADER"|not allowed in platform/:
+OTHER/planted.cpp|#include "HEADER"|not allowed in OTHER/:
+app/planted.cpp|#include "HEADER"|not allowed in app/:
 effect/planted.h|#include "bitmap/bitmap.h"|not allowed in effect/:
 base/planted.h|#include "effect/shading.h"|not allowed in base/:
 bitmap/planted.cpp|#include "app/form1.h"|not allowed in bitmap/:
