@@ -89,8 +89,8 @@ class TScreen {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             dup2(open("/dev/null", O_WRONLY), 2);  // what it says of the displays it tried
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0",
+                   "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
