@@ -620,7 +620,8 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
   // Each START asks the browser for the file once, not for a part of it again for each of the
   // reader's reads; and reading a large texture again and again takes no more of the browser's
   // memory than reading it once: the memory of all its processes, sampled while it reads,
-  // grows by far less than one read's size.
+  // grows by an eighth of one read's size at most (by 20 MiB in Chromium and Firefox, where
+  // parts left to the tab's collection took 300 to 950 MiB).
   const processes = browserName !== 'webkit';
   await t.test('a large texture is asked of the browser once a START, and piles up no memory',
                {skip: !served && 'once, at ratio 1 and served'}, async (t) => {
@@ -679,7 +680,7 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
                 `${reads} STARTs asked for ${sliced} bytes of a file of ${size}`);
       const grown = (peak - before) / 2 ** 20;
       if (processes) t.diagnostic(`${reads} reads: ${grown.toFixed(0)} MiB more at the peak`);
-      assert.ok(grown < 384,
+      assert.ok(grown < 128,
                 `${reads} reads of ${size / 2 ** 20} MiB took ${grown.toFixed(0)} MiB more`);
     } finally {
       rmSync(path, {force: true});
