@@ -1,9 +1,6 @@
 #include "base/system_text.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "base/windows_api.h"
 
 namespace tolmo {
 

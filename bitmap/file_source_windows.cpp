@@ -2,11 +2,9 @@
 #include <memory>
 
 #include "base/system_text.h"
+#include "base/windows_api.h"
 #include "bitmap/byte_source.h"
 #include "bitmap/errors.h"
-
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 
 namespace tolmo {
 namespace {

@@ -14,15 +14,8 @@
 #include "testing/bmp_builder.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include "base/system_text.h"
+#include "base/windows_api.h"
 #endif
 
 // Skips a test whose files reach beyond 2 GiB where the file system cannot read that far: the

@@ -2,13 +2,12 @@
 // texts, non-ASCII names, and the share mode that lets others read the texture but not
 // write it while it is open.
 
-#define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <string>
 
 #include "base/system_text.h"
+#include "base/windows_api.h"
 #include "bitmap/bitmap.h"
 #include "bitmap/byte_source.h"
 #include "testing/bmp_fixtures.h"

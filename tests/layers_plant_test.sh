@@ -46,6 +46,7 @@ bitmap/planted.h|using TBeep = int(WINAPI*)(unsigned); auto beep = GetProcAddres
 bitmap/planted.js|mergeInto(LibraryManager.library, {});|a script in bitmap/
 platform/planted.js|mergeInto(LibraryManager.library, {});|a script in platform/
 app/planted.h|#include <emscripten.h>|the toolkit Emscripten in app/
+effect/planted.cpp|#include "base/windows_api.h"|the toolkit Win32 in effect/
 platform/planted.cpp|#include "HEADER"|not allowed in platform/:
 OTHER/planted.cpp|#include "HEADER"|not allowed in OTHER/:
 app/planted.cpp|#include "HEADER"|not allowed in app/:

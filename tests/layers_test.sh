@@ -28,11 +28,14 @@ allowed() {
 }
 # The toolkits, by their headers.
 toolkit_pattern='Q[A-Za-z]*|qt[a-z]*/.*|windows\.h|winuser\.h|commctrl\.h|emscripten(\.h|/.*)'
-# toolkits FOLDER...: the toolkit headers the files in FOLDER include, one a line.
+# toolkits FOLDER...: the toolkit headers the files in FOLDER include, one a line; base/'s
+# windows_api.h is the Win32 API as the project includes it.
 toolkits() {
     local folder
-    for folder in "$@"; do sources "$folder"; done | xargs -r grep -hoE "^#include <($toolkit_pattern)>" |
-        sed -E 's/^#include <//; s/>$//; s/^Q.*|^qt.*/Qt/; s/^(windows|winuser|commctrl)\.h$/Win32/;
+    for folder in "$@"; do sources "$folder"; done |
+        xargs -r grep -hoE "^#include (<($toolkit_pattern)>|\"base/windows_api\.h\")" |
+        sed -E 's/^#include [<"]//; s/[>"]$//; s/^Q.*|^qt.*/Qt/;
+                s/^(windows|winuser|commctrl)\.h$|^base\/windows_api\.h$/Win32/;
                 s/^emscripten.*/Emscripten/' | sort -u
 }
 

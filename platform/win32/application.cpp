@@ -50,28 +50,19 @@ std::unique_ptr<TImageNative> TWin32Application::NewImage(TForm& owner) {
 }
 
 int TWin32Application::RunLoop() {
-    MSG message{};
-    while (!terminated) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            terminated = true;
-            exitCode = static_cast<int>(message.wParam);
-        } else if (got < 0) {
-            return EXIT_FAILURE;  // the queue itself failed
-        } else {
-            Dispatch(message);
-        }
+    while (!exitCode_) {
+        if (!WaitMessage()) return EXIT_FAILURE;  // the queue itself failed
+        ProcessMessages();
     }
-    return exitCode;
+    return *exitCode_;
 }
 
 void TWin32Application::ProcessMessages() {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            // RunLoop ends when this dispatch returns to it.
-            terminated = true;
-            exitCode = static_cast<int>(message.wParam);
+            // The event loop ends once whatever this dispatch runs in returns to it.
+            exitCode_ = static_cast<int>(message.wParam);
             return;
         }
         Dispatch(message);
@@ -88,17 +79,6 @@ std::string TWin32Application::LowerCase(std::string_view text) const {
     std::wstring wide = WideFromUtf8(std::string(text));
     if (!wide.empty()) CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
     return Utf8FromWide(wide);
-}
-
-TKeyStroke KeyStrokeOf(const MSG& message) {
-    auto held = [](int key) { return GetKeyState(key) < 0; };
-    const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
-    // Bit 30 of a key-down: the key was down already, so the keyboard repeats it.
-    const bool repeat = down && (message.lParam & (1L << 30)) != 0;
-    return {static_cast<TKey>(message.wParam),
-            {.Shift = held(VK_SHIFT), .Ctrl = held(VK_CONTROL), .Alt = held(VK_MENU)},
-            down,
-            repeat};
 }
 
 TWin32Application& Win32Application() {

@@ -124,6 +124,17 @@ LRESULT TWin32Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return TWin32Window::OnMessage(message, wParam, lParam);
 }
 
+TKeyStroke KeyStrokeOf(const MSG& message) {
+    auto held = [](int key) { return GetKeyState(key) < 0; };
+    const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    // Bit 30 of a key-down: the key was down already, so the keyboard repeats it.
+    const bool repeat = down && (message.lParam & (1L << 30)) != 0;
+    return {static_cast<TKey>(message.wParam),
+            {.Shift = held(VK_SHIFT), .Ctrl = held(VK_CONTROL), .Alt = held(VK_MENU)},
+            down,
+            repeat};
+}
+
 bool TWin32Form::PreviewKey(const MSG& message) {
     return form_.OfferKey(KeyStrokeOf(message), message.hwnd != Handle());
 }

@@ -3,18 +3,12 @@
 // The platform on the Win32 API: the windows behind the form, its button and its picture
 // control. Only this folder and the Windows GUI tests look in here.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/windows_api.h"
 #include "platform/application.h"
 #include "platform/primitives.h"
 
@@ -33,11 +27,13 @@ class TWin32Application final : public TApplicationNative {
     void ShowErrorBox(const std::string& title, const std::string& text, TForm* owner) override;
     std::string LowerCase(std::string_view text) const override;
 
+    // The exit code the quit (WM_QUIT) asked for, once the event loop's end has been asked.
+    std::optional<int> ExitCode() const { return exitCode_; }
+
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    // Set once the event loop's end has been asked for (WM_QUIT), by whichever loop saw it,
-    // with the exit code it asked for.
-    bool terminated = false;
-    int exitCode = 0;
+
+  private:
+    std::optional<int> exitCode_;
 };
 
 // A window of one of this platform's own classes, and the object behind it, which its window

@@ -621,7 +621,7 @@ TEST_F(Win32Gui, AltF4WhileAnimatingStopsAndCloses) {
     Run(script);
     ASSERT_TRUE(stayedAfterClose.has_value()) << "no close while animating";
     EXPECT_TRUE(*stayedAfterClose) << "the window went while its frame loop still ran";
-    EXPECT_TRUE(Win32Application().terminated) << "closing the main window ends the event loop";
+    EXPECT_EQ(Win32Application().ExitCode(), 0) << "closing the main window ends the event loop";
 }
 
 // The form's window made but not shown, in whatever font the prefix has: the key messages it
