@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Where a BMP file's header fields are: the one place that names them, for the reader and for
 // the tests' builder. All little-endian.
@@ -30,6 +31,15 @@ inline constexpr std::size_t kColorsImportantField = 36;
 // The red, green and blue masks: inside the headers from 52 bytes on, and right after the
 // 40-byte one where its compression says there are bit fields.
 inline constexpr std::size_t kMasksField = 40;
+
+// The info header's compression codes, of which the reader takes these.
+enum TCompression : std::uint32_t {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3,
+    kAlphaBitFields = 6,  // bit fields with an alpha mask after the three colour masks
+};
 
 // The same fields where the file has them, after the file header.
 inline constexpr std::size_t kHeaderSizeAt = kFileHeaderSize + kInfoSizeField;

@@ -22,13 +22,7 @@ constexpr std::size_t kRleChunkSize = std::size_t{64} * 1024;
 constexpr std::uint64_t kRowBlockSize =
     std::uint64_t{1024} * 1024;  // the most read at once for kept rows
 
-enum Compression : std::uint32_t {
-    kRgb = 0,
-    kRle8 = 1,
-    kRle4 = 2,
-    kBitFields = 3,
-    kAlphaBitFields = 6,
-};
+using enum bmp::TCompression;
 
 [[noreturn]] void ThrowInvalid(const char* cause) { throw EPlatformError(kInvalidBitmap, cause); }
 [[noreturn]] void ThrowCutShort(const char* cause) {

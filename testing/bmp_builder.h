@@ -21,8 +21,6 @@ struct TPicture {
     Colour At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-enum TCompression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
-
 struct TLayout {
     std::uint32_t headerSize = 40;  // 12 (OS/2), 40, 52, 56, 108 or 124
     int bitsPerPixel = 24;

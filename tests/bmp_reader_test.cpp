@@ -377,7 +377,7 @@ TEST(DecodeBmp, AlphaBitFieldsHaveFourMasksBeforeThePixels) {
     const std::array<std::uint8_t, 4> alphaMask = {0xFF, 0, 0, 0};
     const std::size_t masksEnd = bmp::kFileHeaderSize + 40 + 12;
     bytes.insert(bytes.begin() + masksEnd, alphaMask.begin(), alphaMask.end());
-    bmp::PutU32(bytes, bmp::kCompressionAt, 6);
+    bmp::PutU32(bytes, bmp::kCompressionAt, bmp::kAlphaBitFields);
     bmp::PutU32(bytes, bmp::kFileSizeAt, static_cast<std::uint32_t>(bytes.size()));
     for (const std::uint32_t dataOffset : {std::uint32_t{masksEnd + 4}, std::uint32_t{0}}) {
         bmp::PutU32(bytes, bmp::kOffBitsAt, dataOffset);
