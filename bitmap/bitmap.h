@@ -8,7 +8,7 @@
 
 namespace tolmo {
 
-enum class TPixelFormat { pfDevice, pf24bit };
+enum class TPixelFormat { pf24bit };
 using enum TPixelFormat;
 
 // The working image: a bitmap of 24-bit pixels with a pixel query and a pixel store.

@@ -203,7 +203,7 @@ std::array<TChannel, 3> Channels(const THeader& header) {
 // The palette of 1- to 8-bit pixels, at most as long as the depth allows and the colours
 // used say. A palette shorter than that ends where the pixel data begins. Returns its length
 // in bytes.
-std::uint64_t ReadPalette(const TByteSource& source, const THeader& header, TPixelLayout& format) {
+std::uint64_t ReadPalette(const TByteSource& source, const THeader& header, TPixelLayout& layout) {
     if (header.bitsPerPixel > 8) return 0;
     const std::size_t entrySize = header.paletteEntrySize;
     std::size_t entries = std::size_t{1} << header.bitsPerPixel;
@@ -215,36 +215,36 @@ std::uint64_t ReadPalette(const TByteSource& source, const THeader& header, TPix
     std::array<std::uint8_t, kMaxPaletteEntries * 4> table{};
     const std::size_t bytes = entries * entrySize;
     source.Read(header.paletteStart, std::span(table).first(bytes));
-    for (std::size_t i = 0; i < entries; ++i) format.palette[i] = ReadBgr(&table[i * entrySize]);
+    for (std::size_t i = 0; i < entries; ++i) layout.palette[i] = ReadBgr(&table[i * entrySize]);
     return bytes;
 }
 
 TPixelLayout ReadHeader(const TByteSource& source) {
     const THeader header = ParseHeaders(source);
     CheckHeader(header);
-    TPixelLayout format;
-    format.width = static_cast<int>(header.width);
-    format.height = static_cast<int>(header.Rows());
-    format.topDown = header.TopDown();
-    format.bitsPerPixel = header.bitsPerPixel;
-    format.compression = header.compression;
-    format.channels = Channels(header);
-    const std::uint64_t paletteBytes = ReadPalette(source, header, format);
+    TPixelLayout layout;
+    layout.width = static_cast<int>(header.width);
+    layout.height = static_cast<int>(header.Rows());
+    layout.topDown = header.TopDown();
+    layout.bitsPerPixel = header.bitsPerPixel;
+    layout.compression = header.compression;
+    layout.channels = Channels(header);
+    const std::uint64_t paletteBytes = ReadPalette(source, header, layout);
     if (header.dataOffset != 0 && header.dataOffset < header.paletteStart) {
         ThrowInvalid("a data offset inside the header");
     }
-    format.dataOffset =
+    layout.dataOffset =
         header.dataOffset != 0 ? header.dataOffset : header.paletteStart + paletteBytes;
-    return format;
+    return layout;
 }
 
 std::size_t KeptPixels(const TDecodedBmp& image) {
     return static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(image.keptHeight);
 }
 
-void DecodeRow(const TPixelLayout& format, const std::uint8_t* row, int count, Colour* out) {
-    const int bpp = format.bitsPerPixel;
-    const auto& [red, green, blue] = format.channels;
+void DecodeRow(const TPixelLayout& layout, const std::uint8_t* row, int count, Colour* out) {
+    const int bpp = layout.bitsPerPixel;
+    const auto& [red, green, blue] = layout.channels;
     for (int i = 0; i < count; ++i) {
         switch (bpp) {
             case 16: {
@@ -266,25 +266,25 @@ void DecodeRow(const TPixelLayout& format, const std::uint8_t* row, int count, C
                 const int bit = i * bpp;
                 const int shift = 8 - bpp - bit % 8;
                 const unsigned index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
-                out[i] = format.palette[index];
+                out[i] = layout.palette[index];
             }
         }
     }
 }
 
-void DecodeUncompressed(const TByteSource& source, const TPixelLayout& format, TDecodedBmp& image) {
-    const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(format.width),
-                                              static_cast<std::uint64_t>(format.bitsPerPixel));
+void DecodeUncompressed(const TByteSource& source, const TPixelLayout& layout, TDecodedBmp& image) {
+    const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(layout.width),
+                                              static_cast<std::uint64_t>(layout.bitsPerPixel));
     // The whole pixel array must be there, rows that are skipped included.
     const std::uint64_t size = source.Size();
-    const auto rows = static_cast<std::uint64_t>(format.height);
-    if (format.dataOffset > size || stride > (size - format.dataOffset) / rows) {
+    const auto rows = static_cast<std::uint64_t>(layout.height);
+    if (layout.dataOffset > size || stride > (size - layout.dataOffset) / rows) {
         ThrowCutShort("the file ends before its rows do");
     }
 
     image.pixels.assign(KeptPixels(image), 0);
     const std::size_t keptBytes =
-        (static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(format.bitsPerPixel) +
+        (static_cast<std::size_t>(image.keptWidth) * static_cast<std::size_t>(layout.bitsPerPixel) +
          7) /
         8;
     // The kept rows lie next to each other in the file. Where what lies between two of them
@@ -297,15 +297,15 @@ void DecodeUncompressed(const TByteSource& source, const TPixelLayout& format, T
         gap <= keptBytes ? std::clamp<std::uint64_t>(kRowBlockSize / stride, 1, keptRows) : 1;
     std::vector<std::uint8_t> block(static_cast<std::size_t>((rowsPerRead - 1) * stride) +
                                     keptBytes);
-    const std::uint64_t firstFileRow = format.topDown ? 0 : rows - keptRows;
+    const std::uint64_t firstFileRow = layout.topDown ? 0 : rows - keptRows;
     for (std::uint64_t done = 0; done < keptRows; done += rowsPerRead) {
         const std::uint64_t count = std::min(rowsPerRead, keptRows - done);
         const std::uint64_t fileRow = firstFileRow + done;
         const auto bytes = static_cast<std::size_t>((count - 1) * stride) + keptBytes;
-        source.Read(format.dataOffset + fileRow * stride, std::span(block).first(bytes));
+        source.Read(layout.dataOffset + fileRow * stride, std::span(block).first(bytes));
         for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t y = format.topDown ? fileRow + i : rows - 1 - (fileRow + i);
-            DecodeRow(format, &block[static_cast<std::size_t>(i * stride)], image.keptWidth,
+            const std::uint64_t y = layout.topDown ? fileRow + i : rows - 1 - (fileRow + i);
+            DecodeRow(layout, &block[static_cast<std::size_t>(i * stride)], image.keptWidth,
                       &image.pixels[static_cast<std::size_t>(y) *
                                     static_cast<std::size_t>(image.keptWidth)]);
         }
@@ -400,12 +400,12 @@ class TChunkReader {
 
 // RLE8 and RLE4. Rows run bottom-up, so the kept rows are the last ones in the stream. Pixels
 // that the stream skips or never reaches stay black; runs past the right edge are clipped.
-void DecodeRunLength(const TByteSource& source, const TPixelLayout& format, TDecodedBmp& image) {
-    const bool rle4 = format.compression == kRle4;
-    const std::int64_t width = format.width;
-    const std::int64_t height = format.height;
+void DecodeRunLength(const TByteSource& source, const TPixelLayout& layout, TDecodedBmp& image) {
+    const bool rle4 = layout.compression == kRle4;
+    const std::int64_t width = layout.width;
+    const std::int64_t height = layout.height;
     const std::int64_t firstKeptRow = height - image.keptHeight;  // counted from the bottom
-    TChunkReader in(source, format.dataOffset);
+    TChunkReader in(source, layout.dataOffset);
     image.pixels.assign(KeptPixels(image), 0);
 
     std::int64_t x = 0;
@@ -414,7 +414,7 @@ void DecodeRunLength(const TByteSource& source, const TPixelLayout& format, TDec
         if (px < image.keptWidth && row >= firstKeptRow) {
             const std::int64_t y = height - 1 - row;
             image.pixels[static_cast<std::size_t>(y * image.keptWidth + px)] =
-                format.palette[index];
+                layout.palette[index];
         }
     };
     auto nibbleOrByte = [&](std::uint8_t value, std::int64_t i) -> unsigned {
@@ -462,16 +462,16 @@ TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight) 
     TDecodedBmp image;
     if (source.Size() == 0) return image;
 
-    const TPixelLayout format = ReadHeader(source);
-    image.width = format.width;
-    image.height = format.height;
-    image.keptWidth = std::clamp(keepWidth, 0, format.width);
-    image.keptHeight = std::clamp(keepHeight, 0, format.height);
+    const TPixelLayout layout = ReadHeader(source);
+    image.width = layout.width;
+    image.height = layout.height;
+    image.keptWidth = std::clamp(keepWidth, 0, layout.width);
+    image.keptHeight = std::clamp(keepHeight, 0, layout.height);
 
-    if (format.compression == kRle8 || format.compression == kRle4) {
-        DecodeRunLength(source, format, image);
+    if (layout.compression == kRle8 || layout.compression == kRle4) {
+        DecodeRunLength(source, layout, image);
     } else {
-        DecodeUncompressed(source, format, image);
+        DecodeUncompressed(source, layout, image);
     }
     return image;
 }
