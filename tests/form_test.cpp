@@ -40,9 +40,9 @@ class FormTest : public ::testing::Test {
         form_ = Form1;
         form_->Show();
     }
-    std::vector<TBitmap>& Pictures() const { return fake::Of(*form_->Image1).pictures; }
+    std::vector<TBitmap>& Pictures() const { return fake::ImageOf(*form_->Image1).pictures; }
     int Frames() const { return static_cast<int>(Pictures().size()); }
-    fake::TFakeApplication& Events() { return fake::Events(); }
+    fake::TFakeApplication& App() { return fake::App(); }
 
     void Down(TKey key, TShiftState shift = {}, bool repeat = false) {
         fake::KeyDown(*form_, key, shift, repeat);
@@ -79,7 +79,7 @@ class FormTest : public ::testing::Test {
 };
 
 TEST_F(FormTest, WindowHasItsStoredLayout) {
-    const fake::TFakeForm& window = fake::Of(*form_);
+    const fake::TFakeForm& window = fake::FormOf(*form_);
     EXPECT_EQ(window.caption, "Tolmo");
     EXPECT_EQ(window.clientWidth, 341);
     EXPECT_EQ(window.clientHeight, 258);
@@ -89,7 +89,7 @@ TEST_F(FormTest, WindowHasItsStoredLayout) {
     EXPECT_EQ(form_->Image1->Bounds(), (TBounds{0, 0, 256, 256}));
     EXPECT_FALSE(form_->Image1->HasPicture());
     EXPECT_EQ(form_->Button1->Bounds(), (TBounds{262, 8, 75, 25}));
-    EXPECT_EQ(fake::Of(*form_->Button1).caption, "START");
+    EXPECT_EQ(fake::ButtonOf(*form_->Button1).caption, "START");
     EXPECT_TRUE(form_->Button1->Focused());
     EXPECT_EQ(Application->MainForm(), form_);
     EXPECT_EQ(Application->Title(), "tolmo_form_tests");
@@ -101,7 +101,7 @@ TEST_F(FormTest, StartShowsThePlainKernelsFramesUntilAKeyStopsIt) {
     StopAtFrame(6);
     ClickStart();
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, 6));
-    EXPECT_EQ(Events().pauses, 7);
+    EXPECT_EQ(App().pauses, 7);
     EXPECT_TRUE(StopRequested);
     EXPECT_TRUE(form_->Button1->Focused());
     // Idle again: a key changes nothing.
@@ -173,7 +173,7 @@ TEST_P(KeyTable, WhileIdle) {
             EXPECT_EQ(ShownFrameNumbers(), Sequence(0, 3));
             break;
     }
-    Events().triggers.clear();
+    App().triggers.clear();
     StopAtFrame(Frames() + 4);
     ClickStart();
     const std::vector<int> shown = ShownFrameNumbers();
@@ -240,7 +240,7 @@ TEST_P(KeySequence, StartsAsOftenAsTheKeysPressIt) {
         StopAtFrame(Frames() + 2);
         e.down ? Down(e.key, e.shift, e.repeat) : Up(e.key, e.shift, e.repeat);
         Application->ProcessMessages();
-        Events().triggers.clear();
+        App().triggers.clear();
         EXPECT_TRUE(e.down || e.repeat || !form_->Button1->Down()) << "START still looks pressed";
     }
     EXPECT_EQ(starts(), c.starts);
@@ -307,7 +307,7 @@ TEST_F(FormTest, AKeyHeldAcrossAStartStopsItAtItsNextRepeat) {
         fake::AtFrame(before + 3, [&] { Down(repeat.key, repeat.shift, repeat.repeat); });
         StopAtFrame(before + 30);  // where the repeat does not stop it
         ClickStart();
-        Events().triggers.clear();
+        App().triggers.clear();
         Up(held.key, held.shift);
         const std::vector<int> shown = ShownFrameNumbers();
         EXPECT_EQ(std::vector<int>(shown.begin() + before, shown.end()), Runs({3}))
@@ -345,7 +345,7 @@ TEST_F(FormTest, TexturesOfOtherSizesAreCutOrPadded) {
         bmp::WriteFile("t128_1.bmp",
                        c.width == 0 ? std::vector<std::uint8_t>{} : bmp::Build(texture));
         Pictures().clear();
-        Events().frames = 0;
+        App().frames = 0;
         StopAtFrame(4);
         ClickStart();
         EXPECT_EQ(ShownFrameNumbers(fixtures::PlainFrames("t128_1.bmp", 4)), Sequence(0, 4))
@@ -378,12 +378,12 @@ TEST_P(FailedStart, ShowsTheErrorAndLeavesTheWindowReady) {
         ClickStart();
         EXPECT_EQ(StopRequested, keyBefore);
     }
-    ASSERT_EQ(Events().boxes.size(), 2u);
-    EXPECT_EQ(Events().boxes[0].title, "tolmo_form_tests");
-    EXPECT_TRUE(Events().boxes[0].owned) << "the box is not the window's";
-    EXPECT_EQ(Events().boxes[0].text, WithClosingFullStop(error));
+    ASSERT_EQ(App().boxes.size(), 2u);
+    EXPECT_EQ(App().boxes[0].title, "tolmo_form_tests");
+    EXPECT_TRUE(App().boxes[0].owned) << "the box is not the window's";
+    EXPECT_EQ(App().boxes[0].text, WithClosingFullStop(error));
     EXPECT_EQ(Frames(), 0);
-    EXPECT_EQ(Events().pauses, 0);
+    EXPECT_EQ(App().pauses, 0);
 
     std::filesystem::copy_file(SampleTexture(), texture,
                                std::filesystem::copy_options::overwrite_existing);
@@ -418,8 +418,8 @@ TEST_F(FormTest, AFailedRestartLetsTheAnimationGoOn) {
         StopAtFrame(10);
     });
     ClickStart();
-    ASSERT_EQ(Events().boxes.size(), 1u);
-    EXPECT_EQ(Events().boxes[0].framesWhenShown, 4);
+    ASSERT_EQ(App().boxes.size(), 1u);
+    EXPECT_EQ(App().boxes[0].framesWhenShown, 4);
     std::filesystem::copy_file(SampleTexture(), "t128_1.bmp");
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, 10)) << "the light did not carry on";
 }
@@ -433,7 +433,7 @@ TEST_F(FormTest, AKeyBeforeAFailedRestartStillStopsTheAnimation) {
         StopAtFrame(10);  // should it go on
     });
     ClickStart();
-    EXPECT_EQ(Events().boxes.size(), 1u);
+    EXPECT_EQ(App().boxes.size(), 1u);
     EXPECT_EQ(Frames(), 3) << "the key before the failed START was lost";
 }
 
@@ -466,14 +466,14 @@ TEST_P(ProgramEnd, ClosingTheWindowEndsTheProgram) {
 TEST(FormCreation, AWindowThatCannotBeMadeShowsItsErrorAndTheProgramFails) {
     TApplication application("/opt/tolmo/bin/tolmo");
     application.Initialize();
-    fake::Events().failNextWindow = true;
+    fake::App().failNextWindow = true;
     TForm1* form = nullptr;
     application.CreateForm(form);
     EXPECT_EQ(form, nullptr);
-    ASSERT_EQ(fake::Events().boxes.size(), 1u);
-    EXPECT_EQ(fake::Events().boxes[0].title, "tolmo");
-    EXPECT_EQ(fake::Events().boxes[0].text.rfind("Cannot create the window. ", 0), 0u);
-    EXPECT_FALSE(fake::Events().boxes[0].owned);
+    ASSERT_EQ(fake::App().boxes.size(), 1u);
+    EXPECT_EQ(fake::App().boxes[0].title, "tolmo");
+    EXPECT_EQ(fake::App().boxes[0].text.rfind("Cannot create the window. ", 0), 0u);
+    EXPECT_FALSE(fake::App().boxes[0].owned);
     EXPECT_NE(application.Run(), 0);
 }
 

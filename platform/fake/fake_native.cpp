@@ -1,8 +1,9 @@
+#include "platform/fake/fake_native.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "base/platform_error.h"
-#include "platform/fake/fake_native.h"
 
 namespace tolmo {
 
@@ -79,36 +80,36 @@ std::string TFakeApplication::LowerCase(std::string_view text) const {
     return lower;
 }
 
-TFakeApplication& Events() { return static_cast<TFakeApplication&>(Application->Native()); }
-TFakeForm& Of(TForm& form) { return static_cast<TFakeForm&>(form.Native()); }
-TFakeButton& Of(TButton& button) { return static_cast<TFakeButton&>(button.Native()); }
-TFakeImage& Of(TImage& image) { return static_cast<TFakeImage&>(image.Native()); }
+TFakeApplication& App() { return static_cast<TFakeApplication&>(Application->Native()); }
+TFakeForm& FormOf(TForm& form) { return static_cast<TFakeForm&>(form.Native()); }
+TFakeButton& ButtonOf(TButton& button) { return static_cast<TFakeButton&>(button.Native()); }
+TFakeImage& ImageOf(TImage& image) { return static_cast<TFakeImage&>(image.Native()); }
 
 void KeyDown(TForm& form, TKey key, TShiftState shift, bool repeat) {
     // No control takes keys of its own here: what the form leaves goes no further.
-    Events().pending.emplace_back([&form, key, shift, repeat] {
+    App().pending.emplace_back([&form, key, shift, repeat] {
         form.OfferKey({key, shift, true, repeat}, true);
     });
 }
 
 void KeyUp(TForm& form, TKey key, TShiftState shift, bool repeat) {
-    Events().pending.emplace_back([&form, key, shift, repeat] {
+    App().pending.emplace_back([&form, key, shift, repeat] {
         form.OfferKey({key, shift, false, repeat}, true);
     });
 }
 
 void Click(TButton& button) {
-    Events().pending.emplace_back([&button] { button.Click(); });
+    App().pending.emplace_back([&button] { button.Click(); });
 }
 
 void CloseButton(TForm& form) {
-    Events().pending.emplace_back([&form] { form.Close(); });
+    App().pending.emplace_back([&form] { form.Close(); });
 }
 
-void Post(std::function<void()> event) { Events().pending.push_back(std::move(event)); }
+void Post(std::function<void()> event) { App().pending.push_back(std::move(event)); }
 
 void AtFrame(int frames, std::function<void()> action) {
-    Events().triggers.push_back({frames, std::move(action)});
+    App().triggers.push_back({frames, std::move(action)});
 }
 
 }  // namespace tolmo::fake

@@ -132,10 +132,10 @@ class TFakeApplication final : public TApplicationNative {
 inline constexpr int kMaxPauses = 100000;
 
 // The fake parts behind the application object, a form and its controls.
-TFakeApplication& Events();
-TFakeForm& Of(TForm& form);
-TFakeButton& Of(TButton& button);
-TFakeImage& Of(TImage& image);
+TFakeApplication& App();
+TFakeForm& FormOf(TForm& form);
+TFakeButton& ButtonOf(TButton& button);
+TFakeImage& ImageOf(TImage& image);
 
 // Input, queued for the next ProcessMessages: a key goes to the form first, as one for the
 // focused control; a click presses the button; the close button asks the form to close.
