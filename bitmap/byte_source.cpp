@@ -7,18 +7,18 @@
 namespace tolmo {
 namespace {
 
-TFileSource::TPlatformFiles platformFiles = nullptr;
+TFileSource::TPlatformFileFinder platformFileFinder = nullptr;
 
 }  // namespace
 
 std::unique_ptr<TFileSource> TFileSource::Open(const std::string& fileName) {
-    if (platformFiles != nullptr) {
-        if (auto file = platformFiles(fileName)) return file;
+    if (platformFileFinder != nullptr) {
+        if (auto file = platformFileFinder(fileName)) return file;
     }
     return OpenSystemFile(fileName);
 }
 
-void TFileSource::SetPlatformFiles(TPlatformFiles find) { platformFiles = find; }
+void TFileSource::SetPlatformFileFinder(TPlatformFileFinder find) { platformFileFinder = find; }
 
 void TMemorySource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {

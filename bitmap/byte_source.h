@@ -39,7 +39,7 @@ class TMemorySource final : public TByteSource {
 // Anything else in its place (missing, a directory, a device, no access, locked by another
 // program, open for writing in another program) throws "Cannot open file ..." with the file's
 // full path and the reason.
-// Open gives the file a platform holds by that name (SetPlatformFiles) where there is one, and
+// Open gives the file a platform holds by that name (SetPlatformFileFinder) where there is one, and
 // the system's file (OpenSystemFile, which each system's file source defines) otherwise.
 class TFileSource : public TByteSource {
   public:
@@ -49,8 +49,8 @@ class TFileSource : public TByteSource {
     // Files a platform holds that are none of the system's, as the files a page is given in
     // the browser: `find` gives the one `fileName` stands for, or null where it stands for
     // none. A platform that has such files sets this once, as its application starts.
-    using TPlatformFiles = std::unique_ptr<TFileSource> (*)(const std::string& fileName);
-    static void SetPlatformFiles(TPlatformFiles find);
+    using TPlatformFileFinder = std::unique_ptr<TFileSource> (*)(const std::string& fileName);
+    static void SetPlatformFileFinder(TPlatformFileFinder find);
 
     // Whether the file is as it was when it was opened: a writer that took no lock, and so
     // was not kept out, shows here.

@@ -81,7 +81,7 @@ std::unique_ptr<TFileSource> HeldFiles(const std::string& fileName) {
 
 TEST(LoadFromFile, ANameThePlatformHoldsLeadsToItsFileAndEveryOtherToTheSystems) {
     TTempDir dir;
-    TFileSource::SetPlatformFiles(HeldFiles);
+    TFileSource::SetPlatformFileFinder(HeldFiles);
     const bmp::TPicture disk = Pattern(1, 1, {0x778899});
     bmp::WriteFile(dir.File("on_disk.bmp"), bmp::Build(disk));
     TBitmap held;
@@ -89,7 +89,7 @@ TEST(LoadFromFile, ANameThePlatformHoldsLeadsToItsFileAndEveryOtherToTheSystems)
     held.LoadFromFile("held.bmp");
     onDisk.LoadFromFile(dir.File("on_disk.bmp"));
     const std::string missing = LoadError(onDisk, dir.File("held.bmp"));
-    TFileSource::SetPlatformFiles(nullptr);
+    TFileSource::SetPlatformFileFinder(nullptr);
 
     EXPECT_EQ(held.Width(), 2);
     EXPECT_EQ(held.Pixel(1, 0), THeldFile::Picture().At(1, 0));

@@ -49,7 +49,7 @@ std::unique_ptr<TApplicationNative> NewApplicationNative(const char*) {
 
 TWebApplication::TWebApplication() {
     PutSampleTexture();
-    TFileSource::SetPlatformFiles(FindPageFile);
+    TFileSource::SetPlatformFileFinder(FindPageFile);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnKey);
 }
