@@ -147,10 +147,12 @@ void TWebApplication::MarkForPainting(TWebImage& image) {
     }
 }
 
-void TWebApplication::Forget(const void* control) {
-    std::erase_if(events_, [&](const TEvent& event) { return event.button == control; });
-    std::erase(toPaint_, control);
-    std::erase(forms_, control);
+void TWebApplication::Forget(const TWebForm& form) { std::erase(forms_, &form); }
+
+void TWebApplication::Forget(const TWebButton& button) {
+    std::erase_if(events_, [&](const TEvent& event) { return event.button == &button; });
 }
+
+void TWebApplication::Forget(const TWebImage& image) { std::erase(toPaint_, &image); }
 
 }  // namespace tolmo

@@ -31,7 +31,7 @@ TWebForm::TWebForm(TForm& form, TWebApplication& application)
 }
 
 TWebForm::~TWebForm() {
-    application_.Forget(this);
+    application_.Forget(*this);
     tolmo_dom_remove(id_);
 }
 
@@ -62,7 +62,7 @@ TWebButton::TWebButton(TButton& button, TWebForm& owner, TWebApplication& applic
 
 TWebButton::~TWebButton() {
     emscripten_set_click_callback(Selector(id_).c_str(), nullptr, EM_FALSE, nullptr);
-    application_.Forget(this);
+    application_.Forget(*this);
     tolmo_dom_remove(id_);
 }
 
@@ -86,7 +86,7 @@ TWebImage::TWebImage(TWebForm& owner, TWebApplication& application)
 }
 
 TWebImage::~TWebImage() {
-    application_.Forget(this);
+    application_.Forget(*this);
     tolmo_dom_remove(id_);
 }
 

@@ -45,9 +45,12 @@ class TWebApplication final : public TApplicationNative {
     // not, or on no element (0).
     void QueueKey(const TKeyStroke& stroke, int form, bool forControl);
     void QueueClick(TWebButton& button);
-    // For the controls: a picture to draw at the next dispatch, and the end of a control.
+    // For the controls: a picture to draw at the next dispatch; and the end of a form, a
+    // button or a picture, after which nothing the loop holds leads to it.
     void MarkForPainting(TWebImage& image);
-    void Forget(const void* control);
+    void Forget(const TWebForm& form);
+    void Forget(const TWebButton& button);
+    void Forget(const TWebImage& image);
     // A number for the next element, which names it in the page (id "tolmo-N").
     int NewElementId() { return ++lastElementId_; }
 
