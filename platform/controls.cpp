@@ -23,8 +23,8 @@ bool TForm::OfferKey(const TKeyStroke& stroke, bool forControl) {
     if (forControl && !KeyPreview) return false;
     bool taken = false;
     Application->Guard([&] {
-        taken = stroke.Down ? KeyDown(stroke.Key, stroke.Shift, stroke.Repeat)
-                            : KeyUp(stroke.Key, stroke.Shift, stroke.Repeat);
+        taken = stroke.WentDown ? KeyDown(stroke.Key, stroke.Shift, stroke.Repeat)
+                                : KeyUp(stroke.Key, stroke.Shift, stroke.Repeat);
     });
     return taken;
 }

@@ -52,7 +52,7 @@ struct TShiftState {
 struct TKeyStroke {
     TKey Key = vkUnknown;
     TShiftState Shift;
-    bool Down = true;
+    bool WentDown = true;  // the key went down; otherwise it came up
     bool Repeat = false;
 };
 

@@ -26,7 +26,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
     stroke.Key = KeyFromCode(event->code, event->key);
     stroke.Shift = {
         .Shift = event->shiftKey != 0, .Ctrl = event->ctrlKey != 0, .Alt = event->altKey != 0};
-    stroke.Down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    stroke.WentDown = type == EMSCRIPTEN_EVENT_KEYDOWN;
     stroke.Repeat = event->repeat != 0;
     application.QueueKey(stroke, form, onControl != 0);
     return IsPageKey(stroke) ? EM_TRUE : EM_FALSE;

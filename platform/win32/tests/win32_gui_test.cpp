@@ -727,7 +727,7 @@ TEST_F(Win32Window, KeyMessagesTranslateAsTheyWereSent) {
         const TKeyStroke stroke = KeyStrokeOf(KeyMessage(c.message, c.key, c.flags));
         EXPECT_EQ(stroke.Key, c.expected.Key) << c.name;
         EXPECT_EQ(stroke.Shift, c.expected.Shift) << c.name;
-        EXPECT_EQ(stroke.Down, c.expected.Down) << c.name;
+        EXPECT_EQ(stroke.WentDown, c.expected.WentDown) << c.name;
         EXPECT_EQ(stroke.Repeat, c.expected.Repeat) << c.name;
     }
     // A modifier pressed and let go an odd number of times is toggled (the low bit of its
