@@ -14,12 +14,12 @@
 // It ends with the lines `same-work browser-RATIO R` and `floor browser-RATIO R` for Chromium,
 // and `same-work firefox-RATIO R` and `floor firefox-RATIO R`.
 import {execFileSync} from 'node:child_process';
-import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
+import {cpSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {chooseTextureFile, launchBrowser, noteFramesPut, serve, setViewport, waitFor,
-        writeWholeTexture}
+import {browserProcesses, chooseTextureFile, launchBrowser, noteFramesPut, serve, setViewport,
+        waitFor, writeWholeTexture}
   from '../tests/harness.mjs';
 
 const [site, fixtures, peerPage, secondsText] = process.argv.slice(2);
@@ -51,22 +51,8 @@ function noteClicks() {
 // process, as /proc has it: the ticks count the threads that have ended too.
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
 function cpuTicks(browser) {
-  const parents = new Map(), ticks = new Map();
-  for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
-    let stat;
-    try {
-      stat = readFileSync(`/proc/${pid}/stat`, 'latin1');
-    } catch {
-      continue;  // a process that has just ended
-    }
-    // The fields after the command's name, which may hold spaces and parentheses.
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    parents.set(pid, fields[1]);
-    ticks.set(pid, Number(fields[11]) + Number(fields[12]));  // utime + stime
-  }
-  const root = String(browser.process().pid);
-  const inTree = (pid) => pid === root || (parents.has(pid) && inTree(parents.get(pid)));
-  return new Map([...ticks].filter(([pid]) => inTree(pid)));
+  return new Map([...browserProcesses(browser)].map(
+      ([pid, fields]) => [pid, Number(fields[10]) + Number(fields[11])]));  // utime + stime
 }
 // The seconds of CPU the browser's processes took from `before` to `after`: a process that
 // ended in between counts for nothing, one that began for all it took.

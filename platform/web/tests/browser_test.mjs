@@ -6,15 +6,15 @@
 // opened straight from its folder (a file: address), where also a page without WebAssembly is
 // shown to say so.
 import assert from 'node:assert/strict';
-import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync,
-        truncateSync, writeSync} from 'node:fs';
+import {closeSync, cpSync, ftruncateSync, mkdtempSync, openSync, readFileSync, rmSync, truncateSync,
+        writeSync} from 'node:fs';
 import {after, before, test} from 'node:test';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {chooseTextureFile, launchBrowser, noteFramesPut, serve, setViewport, waitFor,
-        writeWholeTexture}
+import {browserProcesses, chooseTextureFile, launchBrowser, noteFramesPut, serve, setViewport,
+        waitFor, writeWholeTexture}
   from './harness.mjs';
 import {decodePng} from './png.mjs';
 
@@ -628,18 +628,8 @@ test('a texture of one\'s own animates, and the broken ones give their texts', a
     const path = `${made}/again.bmp`, size = 2 ** 30, reads = processes ? 8 : 2;
     // What the browser's processes hold in memory, in bytes.
     const memory = () => {
-      const children = {};
-      for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-        try {
-          const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-          const parent = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-          (children[parent] ||= []).push(pid);
-        } catch { /* ended meanwhile */ }
-      }
-      const tree = [String(browser.process().pid)];
-      for (let i = 0; i < tree.length; ++i) tree.push(...(children[tree[i]] || []));
       let kib = 0;
-      for (const pid of tree) {
+      for (const pid of browserProcesses(browser).keys()) {
         try {
           const status = readFileSync(`/proc/${pid}/status`, 'utf8');
           kib += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);

@@ -2,7 +2,7 @@
 // static server, as ./dev web serves it, and the browsers: Debian's chromium and firefox-esr,
 // headless, driven by puppeteer-core from the lockfile's node_modules (NODE_PATH), and WebKit
 // (webkit.mjs).
-import {closeSync, ftruncateSync, openSync, writeSync} from 'node:fs';
+import {closeSync, ftruncateSync, openSync, readdirSync, readFileSync, writeSync} from 'node:fs';
 import {createRequire} from 'node:module';
 
 import {started, waitFor} from './wait.mjs';
@@ -35,6 +35,22 @@ export async function launchBrowser(name = 'chromium') {
     args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
            '--font-render-hinting=none'],
   });
+}
+
+// The browser's process and each of its descendants, as /proc has them now: by process, the
+// fields of its stat after the command's name (which may hold spaces and parentheses), the
+// parent's number first. A process that ends meanwhile is left out.
+export function browserProcesses(browser) {
+  const fields = new Map();
+  for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'latin1');
+      fields.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ').slice(1));
+    } catch { /* ended meanwhile */ }
+  }
+  const root = String(browser.process().pid);
+  const inTree = (pid) => pid === root || (fields.has(pid) && inTree(fields.get(pid)[0]));
+  return new Map([...fields].filter(([pid]) => inTree(pid)));
 }
 
 // Sets the page's viewport. Puppeteer sets the screen's orientation with it, which Firefox ESR
