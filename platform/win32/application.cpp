@@ -50,11 +50,13 @@ std::unique_ptr<TImageNative> TWin32Application::NewImage(TForm& owner) {
 }
 
 int TWin32Application::RunLoop() {
-    while (!exitCode_) {
-        if (!WaitMessage()) return EXIT_FAILURE;  // the queue itself failed
+    // What is queued already goes first: WaitMessage waits for a message that no look at the
+    // queue has seen yet.
+    for (;;) {
         ProcessMessages();
+        if (exitCode_) return *exitCode_;
+        if (!WaitMessage()) return EXIT_FAILURE;  // the queue itself failed
     }
-    return *exitCode_;
 }
 
 void TWin32Application::ProcessMessages() {
