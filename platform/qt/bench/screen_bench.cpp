@@ -1,6 +1,6 @@
 // The animation as the user sees it: frames per second painted into the picture area, and
 // the share of one core the program uses while animating. Run it under an X server
-// (xvfb-run) to measure real painting; without one it paints offscreen.
+// (testing/on_xvfb.sh) to measure real painting; without one it paints offscreen.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
