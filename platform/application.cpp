@@ -1,31 +1,28 @@
-// The application object, once for every platform, on the native primitives.
+// What the application object does alike on every platform. The rest of its members are the
+// platform's, defined in its folder.
 
 #include "platform/application.h"
 
 #include <cstdlib>
 
 #include "base/file_name.h"
-#include "platform/primitives.h"
 
 namespace tolmo {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(const char* programPath)
-    : programPath_(programPath), native_(NewApplicationNative(programPath)) {
-    Application = this;
+TApplication::TCurrent::TCurrent(TApplication* current) : application(current) {
+    Application = current;
 }
 
-TApplication::~TApplication() {
-    forms_.clear();  // before the toolkit's application they belong to
-    native_.reset();
-    if (Application == this) Application = nullptr;
+TApplication::TCurrent::~TCurrent() {
+    if (Application == application) Application = nullptr;
 }
 
 void TApplication::Initialize() {
-    const std::string file = native_->ProgramFile();
+    const std::string file = ProgramFile();
     title_ = TitleFromProgramPath(file.empty() ? programPath_ : file);
-    native_->Initialize(title_);
+    InitializeNative();
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
@@ -38,17 +35,13 @@ int TApplication::Run() {
     if (creationFailed_) return EXIT_FAILURE;
     if (mainForm_ == nullptr) return EXIT_SUCCESS;
     mainForm_->Show();
-    return native_->RunLoop();
+    return RunLoop();
 }
-
-void TApplication::ProcessMessages() { native_->ProcessMessages(); }
 
 void TApplication::HandleException(const std::exception& error) {
     TForm* owner = mainForm_ != nullptr && mainForm_->Visible() ? mainForm_ : nullptr;
-    native_->ShowErrorBox(title_, WithClosingFullStop(error.what()), owner);
+    ShowErrorBox(WithClosingFullStop(error.what()), owner);
 }
-
-void Sleep(unsigned milliseconds) { Application->Native().Pause(milliseconds); }
 
 std::string TitleFromProgramPath(std::string_view programPath) {
     std::string_view name = FileNameOf(programPath);
@@ -59,7 +52,7 @@ std::string TitleFromProgramPath(std::string_view programPath) {
     while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) {
         ++first;
     }
-    return std::string(name.substr(0, first)) + Application->Native().LowerCase(name.substr(first));
+    return std::string(name.substr(0, first)) + LowerCase(name.substr(first));
 }
 
 std::string WithClosingFullStop(std::string message) {

@@ -1,7 +1,9 @@
 #pragma once
 
-// The application object and the pause, as the form sees them, whatever the toolkit beneath;
-// defined once (application.cpp) on the native primitives of platform/primitives.h.
+// The application object and the pause, as the form sees them, whatever the toolkit beneath.
+// What every platform does alike is defined once, in application.cpp; what is marked "the
+// platform's" is defined in the platform's folder, with TApplicationNative, the toolkit's
+// side of the application.
 
 #include <exception>
 #include <memory>
@@ -15,12 +17,16 @@
 namespace tolmo {
 
 class TApplicationNative;
+class TApplication;
+
+extern TApplication* Application;
 
 // Owns the toolkit's application and the forms, runs the event loop and shows the errors
 // that reach a handler's boundary.
 class TApplication {
   public:
-    // argv[0] only: the program reads no command line.
+    // The platform's: they make and end the toolkit's application. argv[0] only: the program
+    // reads no command line.
     explicit TApplication(const char* programPath);
     ~TApplication();
     TApplication(const TApplication&) = delete;
@@ -48,7 +54,7 @@ class TApplication {
     // Shows the main form and dispatches events until it has been closed; returns the
     // program's exit code.
     int Run();
-    // Dispatches every pending event and returns when none is left.
+    // The platform's: dispatches every pending event and returns when none is left.
     void ProcessMessages();
 
     // The program file's name without its folder, cut at its first full stop, every letter
@@ -72,23 +78,44 @@ class TApplication {
         return false;
     }
 
+    // The toolkit's side, for the platform and its tests.
     TApplicationNative& Native() { return *native_; }
 
   private:
+    // Application is this object from before the toolkit's application is made until after it
+    // has ended, forms and all.
+    struct TCurrent {
+        explicit TCurrent(TApplication* application);
+        ~TCurrent();
+        TApplication* application;
+    };
+
     void AddForm(std::unique_ptr<TForm> form);
 
+    // The platform's.
+    // The program file's path in UTF-8; empty where the platform cannot tell.
+    std::string ProgramFile() const;
+    // Tells the toolkit the title, once it is known and before any form is made.
+    void InitializeNative();
+    // Dispatches events until the main form's window has been closed; returns the exit code.
+    int RunLoop();
+    // A modal box with the error icon and the title, which returns once it has been closed;
+    // `owner` is the main form, or null while it has no window on screen.
+    void ShowErrorBox(const std::string& text, TForm* owner);
+
+    TCurrent current_{this};  // first: made first, ended last
     std::string programPath_;
     std::string title_;
-    std::unique_ptr<TApplicationNative> native_;
-    std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before the toolkit's application
     TForm* mainForm_ = nullptr;
     bool creationFailed_ = false;
+    std::unique_ptr<TApplicationNative> native_;
+    std::vector<std::unique_ptr<TForm>> forms_;  // ended before the toolkit's application
 };
 
-extern TApplication* Application;
-
-// Suspends the thread.
+// The platform's: suspends the thread.
 void Sleep(unsigned milliseconds);
+// The platform's: the lower case of a text in UTF-8.
+std::string LowerCase(std::string_view text);
 
 // The title rule, for a path in UTF-8, with the platform's lower case.
 std::string TitleFromProgramPath(std::string_view programPath);

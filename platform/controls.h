@@ -1,8 +1,10 @@
 #pragma once
 
-// The window and its controls as the form sees them, whatever the toolkit beneath. They are
-// defined once (controls.cpp) on the native primitives of platform/primitives.h, which each
-// platform's folder implements.
+// The window and its controls as the form sees them, whatever the toolkit beneath. What they
+// do alike on every platform is defined once, in controls.cpp; the members marked "the
+// platform's" reach the toolkit and are defined in the platform's folder, with the class that
+// holds the toolkit's side of each (TFormNative, TButtonNative, TImageNative). A program links
+// one platform.
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 
 namespace tolmo {
 
+// The toolkit's side of a window, a button and a picture control, defined by the platform.
 class TFormNative;
 class TButtonNative;
 class TImageNative;
@@ -39,9 +42,9 @@ struct TBounds {
 // A top-level window. Its controls are created with it as their owner and live as long as it.
 class TForm : public TObject {
   public:
+    // The platform's.
     TForm();
     ~TForm() override;
-
     void SetCaption(const std::string& caption);
     void SetClientSize(int width, int height);
     void SetFont(const std::string& name, int points);
@@ -67,8 +70,8 @@ class TForm : public TObject {
     // Whether a request to close the window may close it: CloseQuery's answer.
     bool CloseAllowed();
 
+    // The toolkit's side, for the platform and its tests.
     TFormNative& Native() { return *native_; }
-    const TFormNative& Native() const { return *native_; }
 
   protected:
     template <class Control>
@@ -85,14 +88,12 @@ class TForm : public TObject {
 
 class TButton : public TObject {
   public:
+    // The platform's.
     explicit TButton(TForm& owner);
     ~TButton() override;
-
     void SetCaption(const std::string& caption);
     void SetBounds(TBounds bounds);
-    TBounds Bounds() const;
     void SetFocus();
-    bool Focused() const;
     // The pressed-down look, while a key holds the button down.
     void SetDown(bool down);
     bool Down() const;
@@ -102,8 +103,8 @@ class TButton : public TObject {
     // Runs OnClick; an error it throws is shown by the application's error box.
     void Click();
 
+    // The toolkit's side, for the platform and its tests.
     TButtonNative& Native() { return *native_; }
-    const TButtonNative& Native() const { return *native_; }
 
   private:
     std::unique_ptr<TButtonNative> native_;
@@ -113,18 +114,16 @@ class TButton : public TObject {
 // bounds with every pixel repeated, never smoothed; the window's colour until the first one.
 class TImage : public TObject {
   public:
+    // The platform's.
     explicit TImage(TForm& owner);
     ~TImage() override;
-
     void SetBounds(TBounds bounds);
-    TBounds Bounds() const;
     // Takes a copy of the bitmap and marks the control for repainting, which happens at the
     // next event dispatch.
     void SetPicture(const TBitmap& bitmap);
-    bool HasPicture() const;
 
+    // The toolkit's side, for the platform and its tests.
     TImageNative& Native() { return *native_; }
-    const TImageNative& Native() const { return *native_; }
 
   private:
     std::unique_ptr<TImageNative> native_;

@@ -40,9 +40,9 @@ class FormTest : public ::testing::Test {
         form_ = Form1;
         form_->Show();
     }
-    std::vector<TBitmap>& Pictures() const { return fake::ImageOf(*form_->Image1).pictures; }
+    std::vector<TBitmap>& Pictures() const { return form_->Image1->Native().pictures; }
     int Frames() const { return static_cast<int>(Pictures().size()); }
-    fake::TFakeApplication& App() { return fake::App(); }
+    TApplicationNative& App() { return fake::App(); }
 
     void Down(TKey key, TShiftState shift = {}, bool repeat = false) {
         fake::KeyDown(*form_, key, shift, repeat);
@@ -79,18 +79,18 @@ class FormTest : public ::testing::Test {
 };
 
 TEST_F(FormTest, WindowHasItsStoredLayout) {
-    const fake::TFakeForm& window = fake::FormOf(*form_);
+    const TFormNative& window = form_->Native();
     EXPECT_EQ(window.caption, "Tolmo");
     EXPECT_EQ(window.clientWidth, 341);
     EXPECT_EQ(window.clientHeight, 258);
     EXPECT_EQ(window.fontName, "Tahoma");
     EXPECT_EQ(window.fontPoints, 8);
     EXPECT_TRUE(form_->KeyPreview);
-    EXPECT_EQ(form_->Image1->Bounds(), (TBounds{0, 0, 256, 256}));
-    EXPECT_FALSE(form_->Image1->HasPicture());
-    EXPECT_EQ(form_->Button1->Bounds(), (TBounds{262, 8, 75, 25}));
-    EXPECT_EQ(fake::ButtonOf(*form_->Button1).caption, "START");
-    EXPECT_TRUE(form_->Button1->Focused());
+    EXPECT_EQ(form_->Image1->Native().bounds, (TBounds{0, 0, 256, 256}));
+    EXPECT_TRUE(Pictures().empty());
+    EXPECT_EQ(form_->Button1->Native().bounds, (TBounds{262, 8, 75, 25}));
+    EXPECT_EQ(form_->Button1->Native().caption, "START");
+    EXPECT_TRUE(form_->Button1->Native().focused);
     EXPECT_EQ(Application->MainForm(), form_);
     EXPECT_EQ(Application->Title(), "tolmo_form_tests");
 }
@@ -103,7 +103,7 @@ TEST_F(FormTest, StartShowsThePlainKernelsFramesUntilAKeyStopsIt) {
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, 6));
     EXPECT_EQ(App().pauses, 7);
     EXPECT_TRUE(StopRequested);
-    EXPECT_TRUE(form_->Button1->Focused());
+    EXPECT_TRUE(form_->Button1->Native().focused);
     // Idle again: a key changes nothing.
     Down(vkEscape);
     Application->ProcessMessages();
@@ -138,7 +138,7 @@ TEST_P(KeyTable, WhileAnimating) {
         StopAtFrame(6);
     });
     ClickStart();
-    EXPECT_TRUE(form_->Button1->Focused());
+    EXPECT_TRUE(form_->Button1->Native().focused);
     EXPECT_FALSE(form_->Button1->Down());
     switch (c.effect) {
         case TEffect::Keeps:
@@ -162,7 +162,7 @@ TEST_P(KeyTable, WhileIdle) {
     Down(c.key, c.shift);
     Up(c.key, c.shift);
     Application->ProcessMessages();
-    EXPECT_TRUE(form_->Button1->Focused());
+    EXPECT_TRUE(form_->Button1->Native().focused);
     switch (c.effect) {
         case TEffect::Keeps:
         case TEffect::Stops:

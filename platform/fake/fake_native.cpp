@@ -7,35 +7,23 @@
 
 namespace tolmo {
 
-std::unique_ptr<TApplicationNative> NewApplicationNative(const char* programPath) {
-    return std::make_unique<fake::TFakeApplication>(programPath);
-}
+TApplication::TApplication(const char* programPath)
+    : programPath_(programPath), native_(std::make_unique<TApplicationNative>(programPath)) {}
+TApplication::~TApplication() = default;
 
-}  // namespace tolmo
+std::string TApplication::ProgramFile() const { return native_->programPath; }
+void TApplication::InitializeNative() {}
 
-namespace tolmo::fake {
-
-std::unique_ptr<TFormNative> TFakeApplication::NewForm(TForm& form) {
-    if (failNextWindow) {
-        failNextWindow = false;
-        throw EPlatformError("Cannot create the window. Not enough memory resources are available");
-    }
-    return std::make_unique<TFakeForm>(form);
-}
-
-void TFakeImage::SetPicture(const TBitmap& bitmap) {
-    pictures.push_back(bitmap);
-    ++application_.frames;
-}
-
-int TFakeApplication::RunLoop() {
-    while (Application->MainForm()->Visible() && !pending.empty()) ProcessMessages();
+// Dispatches until the main window has been closed or nothing is left to dispatch.
+int TApplication::RunLoop() {
+    while (mainForm_->Visible() && !native_->pending.empty()) ProcessMessages();
     return 0;
 }
 
-void TFakeApplication::ProcessMessages() {
+void TApplication::ProcessMessages() {
+    auto& triggers = native_->triggers;
     for (std::size_t i = 0; i < triggers.size();) {
-        if (triggers[i].frames > frames) {
+        if (triggers[i].frames > native_->frames) {
             ++i;
             continue;
         }
@@ -44,16 +32,23 @@ void TFakeApplication::ProcessMessages() {
         action();
     }
     // What is posted meanwhile waits for the next call, as a real queue's late arrivals do.
+    auto& pending = native_->pending;
     for (std::size_t count = pending.size(); count > 0 && !pending.empty(); --count) {
         std::function<void()> event = std::move(pending.front());
         pending.pop_front();
-        Application->Guard(event);
+        Guard(event);
     }
 }
 
-void TFakeApplication::Pause(unsigned) {
-    if (++pauses > kMaxPauses) {
-        std::fprintf(stderr, "FAILED: the animation did not stop after %d pauses\n", kMaxPauses);
+void TApplication::ShowErrorBox(const std::string& text, TForm* owner) {
+    native_->boxes.push_back({title_, text, owner != nullptr, native_->frames});
+}
+
+// Only counts; an animation that takes kMaxPauses ends the test process.
+void Sleep(unsigned) {
+    if (++fake::App().pauses > fake::kMaxPauses) {
+        std::fprintf(stderr, "FAILED: the animation did not stop after %d pauses\n",
+                     fake::kMaxPauses);
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -61,7 +56,7 @@ void TFakeApplication::Pause(unsigned) {
 
 // ASCII letters in lower case; and, as the real systems' text functions do, a byte that
 // continues no character (half a character cut off before it) becomes U+FFFD.
-std::string TFakeApplication::LowerCase(std::string_view text) const {
+std::string LowerCase(std::string_view text) {
     std::string lower;
     std::size_t continuations = 0;  // still to come of the character begun
     for (const char c : text) {
@@ -80,10 +75,51 @@ std::string TFakeApplication::LowerCase(std::string_view text) const {
     return lower;
 }
 
-TFakeApplication& App() { return static_cast<TFakeApplication&>(Application->Native()); }
-TFakeForm& FormOf(TForm& form) { return static_cast<TFakeForm&>(form.Native()); }
-TFakeButton& ButtonOf(TButton& button) { return static_cast<TFakeButton&>(button.Native()); }
-TFakeImage& ImageOf(TImage& image) { return static_cast<TFakeImage&>(image.Native()); }
+TFormNative::TFormNative() {
+    if (fake::App().failNextWindow) {
+        fake::App().failNextWindow = false;
+        throw EPlatformError("Cannot create the window. Not enough memory resources are available");
+    }
+}
+
+TForm::TForm() : native_(std::make_unique<TFormNative>()) {}
+TForm::~TForm() = default;
+void TForm::SetCaption(const std::string& caption) { native_->caption = caption; }
+void TForm::SetClientSize(int width, int height) {
+    native_->clientWidth = width;
+    native_->clientHeight = height;
+}
+void TForm::SetFont(const std::string& name, int points) {
+    native_->fontName = name;
+    native_->fontPoints = points;
+}
+void TForm::Show() { native_->visible = true; }
+bool TForm::Visible() const { return native_->visible; }
+void TForm::Close() {
+    if (CloseAllowed()) native_->visible = false;
+}
+
+TButton::TButton(TForm&) : native_(std::make_unique<TButtonNative>()) {}
+TButton::~TButton() = default;
+void TButton::SetCaption(const std::string& caption) { native_->caption = caption; }
+void TButton::SetBounds(TBounds bounds) { native_->bounds = bounds; }
+void TButton::SetFocus() { native_->focused = true; }
+void TButton::SetDown(bool down) { native_->down = down; }
+bool TButton::Down() const { return native_->down; }
+
+TImage::TImage(TForm&) : native_(std::make_unique<TImageNative>()) {}
+TImage::~TImage() = default;
+void TImage::SetBounds(TBounds bounds) { native_->bounds = bounds; }
+void TImage::SetPicture(const TBitmap& bitmap) {
+    native_->pictures.push_back(bitmap);
+    ++fake::App().frames;
+}
+
+}  // namespace tolmo
+
+namespace tolmo::fake {
+
+TApplicationNative& App() { return Application->Native(); }
 
 void KeyDown(TForm& form, TKey key, TShiftState shift, bool repeat) {
     // No control takes keys of its own here: what the form leaves goes no further.

@@ -14,10 +14,10 @@ namespace {
 // Screen readers see the main window as a window, not as a bare container, and the picture
 // control as a picture.
 QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
-    if (auto* form = qobject_cast<TQtForm*>(object)) {
+    if (auto* form = qobject_cast<TFormNative*>(object)) {
         return new QAccessibleWidget(form, QAccessible::Window);
     }
-    if (auto* image = qobject_cast<TQtImage*>(object)) {
+    if (auto* image = qobject_cast<TImageNative*>(object)) {
         return new QAccessibleWidget(image, QAccessible::Graphic);
     }
     return nullptr;
@@ -35,62 +35,43 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-std::unique_ptr<TApplicationNative> NewApplicationNative(const char* programPath) {
-    return std::make_unique<TQtApplication>(programPath);
-}
-
-TQtApplication::TQtApplication(const char* programPath)
-    : programPath_(programPath), argv_{programPath_.data(), nullptr} {
-    qt_ = std::make_unique<QApplication>(argc_, argv_.data());
+TApplicationNative::TApplicationNative(const char* programPath)
+    : programPath_(programPath), argv_{programPath_.data(), nullptr}, qt_(argc_, argv_.data()) {
     QAccessible::installFactory(AccessibleControl);
 }
 
-TQtApplication::~TQtApplication() = default;
+TApplication::TApplication(const char* programPath)
+    : programPath_(programPath), native_(std::make_unique<TApplicationNative>(programPath)) {}
+TApplication::~TApplication() = default;
 
-std::string TQtApplication::ProgramFile() const {
+std::string TApplication::ProgramFile() const {
     return QCoreApplication::applicationFilePath().toStdString();
 }
 
-void TQtApplication::Initialize(const std::string& title) {
-    QApplication::setApplicationName(QString::fromStdString(title));
+void TApplication::InitializeNative() {
+    QApplication::setApplicationName(QString::fromStdString(title_));
     // The launcher entry the windows belong to, and the icon they show in taskbars.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOLMO_APP_ID));
     QApplication::setWindowIcon(ProgramIcon());
 }
 
-std::unique_ptr<TFormNative> TQtApplication::NewForm(TForm& form) {
-    return std::make_unique<TQtForm>(form);
-}
+int TApplication::RunLoop() { return QApplication::exec(); }
 
-std::unique_ptr<TButtonNative> TQtApplication::NewButton(TButton& button, TForm& owner) {
-    return std::make_unique<TQtButton>(button, QtWidgetOf(owner));
-}
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-std::unique_ptr<TImageNative> TQtApplication::NewImage(TForm& owner) {
-    return std::make_unique<TQtImage>(&QtWidgetOf(owner));
-}
-
-int TQtApplication::RunLoop() { return QApplication::exec(); }
-
-void TQtApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void TQtApplication::Pause(unsigned milliseconds) { QThread::msleep(milliseconds); }
-
-void TQtApplication::ShowErrorBox(const std::string& title, const std::string& text, TForm* owner) {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
+void TApplication::ShowErrorBox(const std::string& text, TForm* owner) {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
                     QString::fromStdString(text), QMessageBox::Ok,
-                    owner != nullptr ? &QtWidgetOf(*owner) : nullptr);
+                    owner != nullptr ? &owner->Native() : nullptr);
     box.exec();
 }
 
-std::string TQtApplication::LowerCase(std::string_view text) const {
+void Sleep(unsigned milliseconds) { QThread::msleep(milliseconds); }
+
+std::string LowerCase(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
         .toLower()
         .toStdString();
 }
-
-TQtForm& QtWidgetOf(TForm& form) { return static_cast<TQtForm&>(form.Native()); }
-TQtButton& QtWidgetOf(TButton& button) { return static_cast<TQtButton&>(button.Native()); }
-TQtImage& QtWidgetOf(TImage& image) { return static_cast<TQtImage&>(image.Native()); }
 
 }  // namespace tolmo

@@ -2,7 +2,7 @@
 
 namespace tolmo {
 
-TQtButton::TQtButton(TButton& button, TQtForm& window) : QPushButton(&window) {
+TButtonNative::TButtonNative(TButton& button, TFormNative& window) : QPushButton(&window) {
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [&button] { button.Click(); });
@@ -11,8 +11,14 @@ TQtButton::TQtButton(TButton& button, TQtForm& window) : QPushButton(&window) {
     window.WatchKeys(this);
 }
 
-void TQtButton::SetCaption(const std::string& caption) { setText(QString::fromStdString(caption)); }
-void TQtButton::SetBounds(TBounds bounds) { Place(*this, bounds); }
-TBounds TQtButton::Bounds() const { return BoundsOf(*this); }
+TButton::TButton(TForm& owner) : native_(std::make_unique<TButtonNative>(*this, owner.Native())) {}
+TButton::~TButton() = default;
+void TButton::SetCaption(const std::string& caption) {
+    native_->setText(QString::fromStdString(caption));
+}
+void TButton::SetBounds(TBounds bounds) { Place(*native_, bounds); }
+void TButton::SetFocus() { native_->setFocus(); }
+void TButton::SetDown(bool down) { native_->setDown(down); }
+bool TButton::Down() const { return native_->isDown(); }
 
 }  // namespace tolmo

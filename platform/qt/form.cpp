@@ -71,29 +71,21 @@ TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers) {
             .Alt = modifiers.testFlag(Qt::AltModifier)};
 }
 
-TQtForm::TQtForm(TForm& form) : form_(form) {
+TFormNative::TFormNative(TForm& form) : form_(form) {
     ShowFocusCue();
     installEventFilter(this);
 }
 
-void TQtForm::SetCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
-}
-void TQtForm::SetClientSize(int width, int height) { resize(width, height); }
-void TQtForm::SetFont(const std::string& name, int points) {
-    setFont(QFont(QString::fromStdString(name), points));
-}
+void TFormNative::WatchKeys(QWidget* control) { control->installEventFilter(this); }
 
-void TQtForm::WatchKeys(QWidget* control) { control->installEventFilter(this); }
-
-void TQtForm::ShowFocusCue() {
+void TFormNative::ShowFocusCue() {
     // The window keeps Tab for itself, so Qt would never learn that the keyboard moves the
     // focus and would leave the focus frame off.
     setAttribute(Qt::WA_KeyboardFocusChange);
     if (focusWidget() != nullptr) focusWidget()->update();
 }
 
-bool TQtForm::eventFilter(QObject* watched, QEvent* event) {
+bool TFormNative::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::WindowActivate || type == QEvent::FocusIn ||
         type == QEvent::MouseButtonRelease) {
@@ -111,14 +103,23 @@ bool TQtForm::eventFilter(QObject* watched, QEvent* event) {
                           watched != this);
 }
 
-void TQtForm::closeEvent(QCloseEvent* event) { event->setAccepted(form_.CloseAllowed()); }
+void TFormNative::closeEvent(QCloseEvent* event) { event->setAccepted(form_.CloseAllowed()); }
 
 void Place(QWidget& widget, TBounds bounds) {
     widget.setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
 }
-TBounds BoundsOf(const QWidget& widget) {
-    const QRect r = widget.geometry();
-    return {r.x(), r.y(), r.width(), r.height()};
+
+TForm::TForm() : native_(std::make_unique<TFormNative>(*this)) {}
+TForm::~TForm() = default;
+void TForm::SetCaption(const std::string& caption) {
+    native_->setWindowTitle(QString::fromStdString(caption));
 }
+void TForm::SetClientSize(int width, int height) { native_->resize(width, height); }
+void TForm::SetFont(const std::string& name, int points) {
+    native_->setFont(QFont(QString::fromStdString(name), points));
+}
+void TForm::Show() { native_->show(); }
+bool TForm::Visible() const { return native_->isVisible(); }
+void TForm::Close() { native_->close(); }
 
 }  // namespace tolmo

@@ -5,7 +5,7 @@
 
 namespace tolmo {
 
-TQtImage::TQtImage(QWidget* parent) : QWidget(parent) {
+TImageNative::TImageNative(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     // Every paint covers the whole control, so nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -14,10 +14,8 @@ TQtImage::TQtImage(QWidget* parent) : QWidget(parent) {
         QStringLiteral("The texture's relief, lit by a light spot that travels over it"));
 }
 
-void TQtImage::SetBounds(TBounds bounds) { Place(*this, bounds); }
-TBounds TQtImage::Bounds() const { return BoundsOf(*this); }
 
-void TQtImage::SetPicture(const TBitmap& bitmap) {
+void TImageNative::SetPicture(const TBitmap& bitmap) {
     const int width = bitmap.KeptWidth();
     const int height = bitmap.KeptHeight();
     if (width <= 0 || height <= 0) {
@@ -36,14 +34,19 @@ void TQtImage::SetPicture(const TBitmap& bitmap) {
     update();
 }
 
-void TQtImage::paintEvent(QPaintEvent*) {
+void TImageNative::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!HasPicture()) {  // the window's colour until the first picture
+    if (frame_.isNull()) {  // the window's colour until the first picture
         painter.fillRect(rect(), palette().window());
         return;
     }
     // Stretched over the control, every pixel repeated: a painter smooths only when asked to.
     painter.drawImage(rect(), frame_);
 }
+
+TImage::TImage(TForm& owner) : native_(std::make_unique<TImageNative>(&owner.Native())) {}
+TImage::~TImage() = default;
+void TImage::SetBounds(TBounds bounds) { Place(*native_, bounds); }
+void TImage::SetPicture(const TBitmap& bitmap) { native_->SetPicture(bitmap); }
 
 }  // namespace tolmo

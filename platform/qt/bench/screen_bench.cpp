@@ -30,19 +30,19 @@ double OwnCpuSeconds() { return CpuSeconds(::getpid()); }
 // Records when Image1 paints a frame.
 class TPaintClock : public QObject {
   public:
-    explicit TPaintClock(TQtImage& image) : image_(image) {
+    explicit TPaintClock(TImageNative& image) : image_(image) {
         image.installEventFilter(this);
         clock_.start();
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && image_.HasPicture())
+        if (event->type() == QEvent::Paint && !image_.Picture().isNull())
             paints.push_back(clock_.nsecsElapsed());
         return false;
     }
     std::vector<qint64> paints;
 
   private:
-    TQtImage& image_;
+    TImageNative& image_;
     QElapsedTimer clock_;
 };
 
@@ -89,16 +89,16 @@ void BM_AnimateOnScreen(benchmark::State& state) {
         TForm1 form;
         form.Show();
         QCoreApplication::processEvents();  // the window's first paints, before any frame
-        TPaintClock clock(QtWidgetOf(*form.Image1));
+        TPaintClock clock(form.Image1->Native());
         double cpuAtFirstFrame = 0;
         double cpuAtLastFrame = 0;
-        QTimer::singleShot(kMeasureMs, &QtWidgetOf(form), [&] {
+        QTimer::singleShot(kMeasureMs, &form.Native(), [&] {
             cpuAtLastFrame = OwnCpuSeconds();
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(&QtWidgetOf(*form.Button1), &escape);
+            QApplication::sendEvent(&form.Button1->Native(), &escape);
         });
         // The first frame is painted about 100 ms after START; measure from there.
-        QTimer::singleShot(150, &QtWidgetOf(form), [&] { cpuAtFirstFrame = OwnCpuSeconds(); });
+        QTimer::singleShot(150, &form.Native(), [&] { cpuAtFirstFrame = OwnCpuSeconds(); });
         form.Button1->Click();
 
         const auto& paints = clock.paints;

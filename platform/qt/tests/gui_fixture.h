@@ -97,12 +97,12 @@ inline std::string Difference(const QImage& shown, const QImage& expected) {
 class TWatcher : public QObject {
   public:
     explicit TWatcher(TForm1& form)
-        : image_(QtWidgetOf(*form.Image1)), button_(QtWidgetOf(*form.Button1)) {
+        : image_(form.Image1->Native()), button_(form.Button1->Native()) {
         image_.installEventFilter(this);
         button_.installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &image_ && event->type() == QEvent::Paint && image_.HasPicture()) {
+        if (watched == &image_ && event->type() == QEvent::Paint && !image_.Picture().isNull()) {
             frames.push_back(image_.Picture());
             screens.push_back(OnScreen(image_));
         }
@@ -122,7 +122,7 @@ class TWatcher : public QObject {
     int enterPresses = 0;
 
   private:
-    TQtImage& image_;
+    TImageNative& image_;
     QPushButton& button_;
 };
 
@@ -159,9 +159,9 @@ class GuiTest : public ::testing::Test {
         watchdog_.reset();
     }
 
-    TQtForm& Window() const { return QtWidgetOf(*form_); }
-    QPushButton& Button() const { return QtWidgetOf(*form_->Button1); }
-    TQtImage& Image() const { return QtWidgetOf(*form_->Image1); }
+    TFormNative& Window() const { return form_->Native(); }
+    QPushButton& Button() const { return form_->Button1->Native(); }
+    TImageNative& Image() const { return form_->Image1->Native(); }
 
     // Runs `action` from the event loop once `frames` frames have been painted; while START's
     // frame loop runs, that is from inside its event processing.

@@ -173,14 +173,14 @@ class KeyTranslation : public ::testing::Test {
   protected:
     void SetUp() override {
         form_.Show();
-        QApplication::setActiveWindow(&QtWidgetOf(form_));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&QtWidgetOf(form_)));
-        ASSERT_TRUE(form_.button->Focused());
+        QApplication::setActiveWindow(&form_.Native());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form_.Native()));
+        ASSERT_TRUE(form_.button->Native().hasFocus());
     }
     void Send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool repeat = false) {
         const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
         QKeyEvent event(type, key, modifiers, text, repeat);
-        QApplication::sendEvent(&QtWidgetOf(*form_.button), &event);
+        QApplication::sendEvent(&form_.button->Native(), &event);
     }
 
     TKeyRecorder form_;
@@ -373,7 +373,7 @@ TEST_P(PictureControl, ShowsEveryChangeAndPaintsNothingAroundIt) {
     window.resize(300, 280);
     window.setAutoFillBackground(true);
     window.setPalette(QPalette(QColor(0x12, 0x34, 0x56)));
-    auto* image = new TQtImage(&window);
+    auto* image = new TImageNative(&window);
     image->setGeometry(17, 9, 256, 256);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
