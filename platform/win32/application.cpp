@@ -22,11 +22,11 @@ void Dispatch(const MSG& message) {
 
 }  // namespace
 
-std::unique_ptr<TApplicationNative> NewApplicationNative(const char*) {
-    return std::make_unique<TWin32Application>();
-}
+TApplication::TApplication(const char* programPath)
+    : programPath_(programPath), native_(std::make_unique<TApplicationNative>()) {}
+TApplication::~TApplication() = default;
 
-std::string TWin32Application::ProgramFile() const {
+std::string TApplication::ProgramFile() const {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -37,57 +37,41 @@ std::string TWin32Application::ProgramFile() const {
     }
 }
 
-std::unique_ptr<TFormNative> TWin32Application::NewForm(TForm& form) {
-    return std::make_unique<TWin32Form>(form);
-}
+void TApplication::InitializeNative() {}
 
-std::unique_ptr<TButtonNative> TWin32Application::NewButton(TButton& button, TForm& owner) {
-    return std::make_unique<TWin32Button>(button, Win32WindowOf(owner));
-}
-
-std::unique_ptr<TImageNative> TWin32Application::NewImage(TForm& owner) {
-    return std::make_unique<TWin32Image>(Win32WindowOf(owner));
-}
-
-int TWin32Application::RunLoop() {
+int TApplication::RunLoop() {
     // What is queued already goes first: WaitMessage waits for a message that no look at the
     // queue has seen yet.
     for (;;) {
         ProcessMessages();
-        if (exitCode_) return *exitCode_;
+        if (native_->exitCode) return *native_->exitCode;
         if (!WaitMessage()) return EXIT_FAILURE;  // the queue itself failed
     }
 }
 
-void TWin32Application::ProcessMessages() {
+void TApplication::ProcessMessages() {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             // The event loop ends once whatever this dispatch runs in returns to it.
-            exitCode_ = static_cast<int>(message.wParam);
+            native_->exitCode = static_cast<int>(message.wParam);
             return;
         }
         Dispatch(message);
     }
 }
 
-void TWin32Application::ShowErrorBox(const std::string& title, const std::string& text,
-                                     TForm* owner) {
-    MessageBoxW(owner != nullptr ? Win32WindowOf(*owner).Handle() : nullptr,
-                WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(), MB_OK | MB_ICONERROR);
+void TApplication::ShowErrorBox(const std::string& text, TForm* owner) {
+    MessageBoxW(owner != nullptr ? owner->Native().Handle() : nullptr, WideFromUtf8(text).c_str(),
+                WideFromUtf8(title_).c_str(), MB_OK | MB_ICONERROR);
 }
 
-std::string TWin32Application::LowerCase(std::string_view text) const {
+void Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+
+std::string LowerCase(std::string_view text) {
     std::wstring wide = WideFromUtf8(std::string(text));
     if (!wide.empty()) CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
     return Utf8FromWide(wide);
 }
-
-TWin32Application& Win32Application() {
-    return static_cast<TWin32Application&>(Application->Native());
-}
-TWin32Form& Win32WindowOf(TForm& form) { return static_cast<TWin32Form&>(form.Native()); }
-TWin32Button& Win32WindowOf(TButton& button) { return static_cast<TWin32Button&>(button.Native()); }
-TWin32Image& Win32WindowOf(TImage& image) { return static_cast<TWin32Image&>(image.Native()); }
 
 }  // namespace tolmo

@@ -64,18 +64,18 @@ int TextWidth(HWND control, HFONT font) {
 
 }  // namespace
 
-TWin32Form::TWin32Form(TForm& form) : form_(form) {
+TFormNative::TFormNative(TForm& form) : form_(form) {
     Create(kFormExStyle, kFormClass, kFormStyle, nullptr, "the window");
     // Laid out for the monitor it opens on.
     dpi_ = DpiOf(Handle());
 }
 
-TWin32Form::~TWin32Form() {
+TFormNative::~TFormNative() {
     Destroy();  // before the font it shows
     if (font_ != nullptr) DeleteObject(font_);
 }
 
-LRESULT TWin32Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TFormNative::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
             const auto id = static_cast<std::size_t>(LOWORD(wParam));
@@ -135,46 +135,27 @@ TKeyStroke KeyStrokeOf(const MSG& message) {
             repeat};
 }
 
-bool TWin32Form::PreviewKey(const MSG& message) {
+bool TFormNative::PreviewKey(const MSG& message) {
     return form_.OfferKey(KeyStrokeOf(message), message.hwnd != Handle());
 }
 
-int TWin32Form::AddButton(TButton& button) {
+int TFormNative::AddButton(TButton& button) {
     buttons_.push_back(&button);
     return static_cast<int>(buttons_.size());
 }
 
-int TWin32Form::Scaled(int designPixels, UINT dpi) const {
+int TFormNative::Scaled(int designPixels, UINT dpi) const {
     return MulDiv(designPixels, static_cast<int>(dpi), kDesignDpi);
 }
 
-void TWin32Form::SetCaption(const std::string& caption) {
-    SetWindowTextW(Handle(), WideFromUtf8(caption).c_str());
-}
-
-void TWin32Form::SetClientSize(int width, int height) {
-    clientWidth_ = width;
-    clientHeight_ = height;
-    LayOut();
-}
-
-void TWin32Form::SetFont(const std::string& name, int points) {
-    fontName_ = WideFromUtf8(name);
-    fontPoints_ = points;
-    HFONT font = MakeFont(dpi_);
-    if (font == nullptr) return;  // the system's font stays
-    UseFont(font);
-    LayOut();
-}
-
-HFONT TWin32Form::MakeFont(UINT dpi) const {
+HFONT TFormNative::MakeFont(UINT dpi) const {
     if (fontName_.empty()) return nullptr;
     return CreateFontW(-MulDiv(fontPoints_, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
                        FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontName_.c_str());
 }
 
-void TWin32Form::UseFont(HFONT font) {
+void TFormNative::UseFont(HFONT font) {
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (const TPlaced& placed : placed_) {
         SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -183,7 +164,7 @@ void TWin32Form::UseFont(HFONT font) {
     font_ = font;
 }
 
-int TWin32Form::Widening(HFONT font, UINT dpi) const {
+int TFormNative::Widening(HFONT font, UINT dpi) const {
     int widening = 0;
     for (const TPlaced& placed : placed_) {
         if (!placed.fitsText) continue;
@@ -193,7 +174,7 @@ int TWin32Form::Widening(HFONT font, UINT dpi) const {
     return widening;
 }
 
-SIZE TWin32Form::WindowSize(UINT dpi, int widening) const {
+SIZE TFormNative::WindowSize(UINT dpi, int widening) const {
     RECT frame{0, 0, Scaled(clientWidth_, dpi) + widening, Scaled(clientHeight_, dpi)};
     if (PerMonitorDpi().adjustWindowRectExForDpi != nullptr) {
         PerMonitorDpi().adjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, dpi);
@@ -203,19 +184,7 @@ SIZE TWin32Form::WindowSize(UINT dpi, int widening) const {
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void TWin32Form::Show() {
-    // The first show follows how the program was started: maximised, minimised or normal.
-    ShowWindow(Handle(), SW_SHOWDEFAULT);
-    UpdateWindow(Handle());
-}
-
-bool TWin32Form::Visible() const { return Handle() != nullptr && IsWindowVisible(Handle()); }
-
-void TWin32Form::Close() {
-    if (Handle() != nullptr) SendMessageW(Handle(), WM_CLOSE, 0, 0);
-}
-
-void TWin32Form::Place(HWND control, TBounds bounds, bool fitsText) {
+void TFormNative::Place(HWND control, TBounds bounds, bool fitsText) {
     bool known = false;
     for (TPlaced& placed : placed_) {
         if (placed.control == control) {
@@ -233,41 +202,68 @@ void TWin32Form::Place(HWND control, TBounds bounds, bool fitsText) {
     LayOut();
 }
 
-TBounds TWin32Form::BoundsOf(HWND control) const {
-    RECT r{};
-    GetWindowRect(control, &r);
-    MapWindowPoints(HWND_DESKTOP, Handle(), reinterpret_cast<POINT*>(&r), 2);
-    const auto design = [&](LONG pixels) {
-        return MulDiv(pixels, kDesignDpi, static_cast<int>(dpi_));
-    };
-    return {design(r.left), design(r.top), design(r.right - r.left), design(r.bottom - r.top)};
-}
-
-void TWin32Form::LayOut() {
+void TFormNative::LayOut() {
     widening_ = Widening(font_, dpi_);
     SizeWindow();
     PlaceControls();
 }
 
-void TWin32Form::SizeWindow() {
+void TFormNative::SizeWindow() {
     const SIZE size = WindowSize(dpi_, widening_);
     SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TWin32Form::PlaceControls() const {
+void TFormNative::PlaceControls() const {
     for (const TPlaced& placed : placed_) Move(placed);
 }
 
-void TWin32Form::Move(const TPlaced& placed) const {
+void TFormNative::Move(const TPlaced& placed) const {
     const TBounds& b = placed.bounds;
     const int width = Scaled(b.Width) + (placed.fitsText ? widening_ : 0);
     MoveWindow(placed.control, Scaled(b.Left), Scaled(b.Top), width, Scaled(b.Height), TRUE);
 }
 
-void TWin32Form::SetFocusControl(HWND control) {
+void TFormNative::SetFocusControl(HWND control) {
     focusControl_ = control;
     if (GetActiveWindow() == Handle()) SetFocus(control);
+}
+
+TForm::TForm() : native_(std::make_unique<TFormNative>(*this)) {}
+TForm::~TForm() = default;
+
+void TForm::SetCaption(const std::string& caption) {
+    SetWindowTextW(native_->Handle(), WideFromUtf8(caption).c_str());
+}
+
+void TForm::SetClientSize(int width, int height) {
+    native_->clientWidth_ = width;
+    native_->clientHeight_ = height;
+    native_->LayOut();
+}
+
+void TForm::SetFont(const std::string& name, int points) {
+    TFormNative& window = *native_;
+    window.fontName_ = WideFromUtf8(name);
+    window.fontPoints_ = points;
+    HFONT font = window.MakeFont(window.dpi_);
+    if (font == nullptr) return;  // the system's font stays
+    window.UseFont(font);
+    window.LayOut();
+}
+
+void TForm::Show() {
+    // The first show follows how the program was started: maximised, minimised or normal.
+    ShowWindow(native_->Handle(), SW_SHOWDEFAULT);
+    UpdateWindow(native_->Handle());
+}
+
+bool TForm::Visible() const {
+    return native_->Handle() != nullptr && IsWindowVisible(native_->Handle());
+}
+
+void TForm::Close() {
+    if (native_->Handle() != nullptr) SendMessageW(native_->Handle(), WM_CLOSE, 0, 0);
 }
 
 }  // namespace tolmo

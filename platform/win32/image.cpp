@@ -4,11 +4,11 @@
 
 namespace tolmo {
 
-TWin32Image::TWin32Image(TWin32Form& window) : owner_(window) {
+TImageNative::TImageNative(TFormNative& window) : owner_(window) {
     Create(0, kPictureClass, WS_CHILD | WS_VISIBLE, window.Handle(), "the picture");
 }
 
-void TWin32Image::SetPicture(const TBitmap& bitmap) {
+void TImageNative::SetPicture(const TBitmap& bitmap) {
     width_ = bitmap.KeptWidth();
     height_ = bitmap.KeptHeight();
     // The bitmap's own rows, blue, green, red, each padded to whole 32-bit words as a DIB's.
@@ -21,10 +21,10 @@ void TWin32Image::SetPicture(const TBitmap& bitmap) {
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void TWin32Image::Paint(HDC dc) const {
+void TImageNative::Paint(HDC dc) const {
     RECT client{};
     GetClientRect(Handle(), &client);
-    if (!HasPicture()) {  // the window's colour until the first picture
+    if (pixels_.empty()) {  // the window's colour until the first picture
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
         return;
     }
@@ -41,7 +41,7 @@ void TWin32Image::Paint(HDC dc) const {
                   &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-LRESULT TWin32Image::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TImageNative::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND:
             return 1;  // the paint covers it all
@@ -59,5 +59,10 @@ LRESULT TWin32Image::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return TWin32Window::OnMessage(message, wParam, lParam);
     }
 }
+
+TImage::TImage(TForm& owner) : native_(std::make_unique<TImageNative>(owner.Native())) {}
+TImage::~TImage() = default;
+void TImage::SetBounds(TBounds bounds) { native_->Owner().Place(native_->Handle(), bounds); }
+void TImage::SetPicture(const TBitmap& bitmap) { native_->SetPicture(bitmap); }
 
 }  // namespace tolmo

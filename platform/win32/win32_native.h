@@ -10,30 +10,14 @@
 
 #include "base/windows_api.h"
 #include "platform/application.h"
-#include "platform/primitives.h"
 
 namespace tolmo {
 
-class TWin32Application final : public TApplicationNative {
+class TApplicationNative {
   public:
-    std::string ProgramFile() const override;
-    void Initialize(const std::string&) override {}
-    std::unique_ptr<TFormNative> NewForm(TForm& form) override;
-    std::unique_ptr<TButtonNative> NewButton(TButton& button, TForm& owner) override;
-    std::unique_ptr<TImageNative> NewImage(TForm& owner) override;
-    int RunLoop() override;
-    void ProcessMessages() override;
-    void Pause(unsigned milliseconds) override { ::Sleep(milliseconds); }
-    void ShowErrorBox(const std::string& title, const std::string& text, TForm* owner) override;
-    std::string LowerCase(std::string_view text) const override;
-
-    // The exit code the quit (WM_QUIT) asked for, once the event loop's end has been asked.
-    std::optional<int> ExitCode() const { return exitCode_; }
-
     HINSTANCE instance = GetModuleHandleW(nullptr);
-
-  private:
-    std::optional<int> exitCode_;
+    // The exit code the quit (WM_QUIT) asked for, once the event loop's end has been asked.
+    std::optional<int> exitCode;
 };
 
 // A window of one of this platform's own classes, and the object behind it, which its window
@@ -72,17 +56,11 @@ class TWin32Window {
 // of the monitor the window is on over 96, as it is built and again whenever that density
 // changes (WM_DPICHANGED); its font is made for that density too. Where a button's text needs
 // more room than the layout gives it, the buttons and the window are widened by what it needs.
-class TWin32Form final : public TFormNative, public TWin32Window {
+class TFormNative final : public TWin32Window {
   public:
-    explicit TWin32Form(TForm& form);
-    ~TWin32Form() override;
+    explicit TFormNative(TForm& form);
+    ~TFormNative() override;
 
-    void SetCaption(const std::string& caption) override;
-    void SetClientSize(int width, int height) override;
-    void SetFont(const std::string& name, int points) override;
-    void Show() override;
-    bool Visible() const override;
-    void Close() override;
     bool PreviewKey(const MSG& message) override;
 
     HFONT Font() const { return font_; }
@@ -91,7 +69,6 @@ class TWin32Form final : public TFormNative, public TWin32Window {
     // Places a control of this window at its bounds, scaled, and again whenever the scale
     // changes; one that `fitsText` is widened to hold its text.
     void Place(HWND control, TBounds bounds, bool fitsText = false);
-    TBounds BoundsOf(HWND control) const;
     // Lays the window and its controls out again, as a control's text changed.
     void LayOut();
     // The control the keyboard focus goes to whenever the window becomes active.
@@ -101,6 +78,8 @@ class TWin32Form final : public TFormNative, public TWin32Window {
     int AddButton(TButton& button);
 
   private:
+    friend class TForm;  // its layout and font are the form's
+
     struct TPlaced {
         HWND control;
         TBounds bounds;
@@ -136,45 +115,37 @@ class TWin32Form final : public TFormNative, public TWin32Window {
 };
 
 // A standard BUTTON in a form's window; the form passes its clicks on by its control ID.
-class TWin32Button final : public TButtonNative {
+class TButtonNative {
   public:
-    TWin32Button(TButton& button, TWin32Form& window);
-    ~TWin32Button() override;
-    TWin32Button(const TWin32Button&) = delete;
-    TWin32Button& operator=(const TWin32Button&) = delete;
-
-    void SetCaption(const std::string& caption) override;
-    void SetBounds(TBounds bounds) override { owner_.Place(window_, bounds, true); }
-    TBounds Bounds() const override { return owner_.BoundsOf(window_); }
-    void SetFocus() override { owner_.SetFocusControl(window_); }
-    bool Focused() const override { return GetFocus() == window_; }
-    void SetDown(bool down) override;
-    bool Down() const override;
+    TButtonNative(TButton& button, TFormNative& window);
+    ~TButtonNative();
+    TButtonNative(const TButtonNative&) = delete;
+    TButtonNative& operator=(const TButtonNative&) = delete;
 
     HWND Handle() const { return window_; }
+    TFormNative& Owner() const { return owner_; }
 
   private:
-    TWin32Form& owner_;
+    TFormNative& owner_;
     HWND window_ = nullptr;
 };
 
 // Keeps the last bitmap handed to it as a 24-bit picture and paints it stretched over the
 // control, every pixel repeated, never smoothed.
-class TWin32Image final : public TImageNative, public TWin32Window {
+class TImageNative final : public TWin32Window {
   public:
-    explicit TWin32Image(TWin32Form& window);
+    explicit TImageNative(TFormNative& window);
 
-    void SetBounds(TBounds bounds) override { owner_.Place(Handle(), bounds); }
-    TBounds Bounds() const override { return owner_.BoundsOf(Handle()); }
-    void SetPicture(const TBitmap& bitmap) override;
-    bool HasPicture() const override { return !pixels_.empty(); }
+    void SetPicture(const TBitmap& bitmap);
+    bool HasPicture() const { return !pixels_.empty(); }
+    TFormNative& Owner() const { return owner_; }
     // Paints the control into `dc` as WM_PAINT does.
     void Paint(HDC dc) const;
 
   private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    TWin32Form& owner_;
+    TFormNative& owner_;
     int width_ = 0;
     int height_ = 0;
     std::size_t stride_ = 0;
@@ -193,11 +164,5 @@ void RegisterWindowClasses(HINSTANCE instance);
 // A key message as the form sees it: its virtual key, the modifiers held as it was sent, and
 // whether the keyboard's auto-repeat sent it.
 TKeyStroke KeyStrokeOf(const MSG& message);
-
-// The application object and the windows behind a form and its controls.
-TWin32Application& Win32Application();
-TWin32Form& Win32WindowOf(TForm& form);
-TWin32Button& Win32WindowOf(TButton& button);
-TWin32Image& Win32WindowOf(TImage& image);
 
 }  // namespace tolmo

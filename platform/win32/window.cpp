@@ -58,7 +58,7 @@ TWin32Window::~TWin32Window() { Destroy(); }
 
 void TWin32Window::Create(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent,
                           const char* what) {
-    HINSTANCE instance = Win32Application().instance;
+    HINSTANCE instance = Application->Native().instance;
     RegisterWindowClasses(instance);
     // A child window takes no default place or size: it is placed later.
     CreateWindowExW(exStyle, className, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -1,8 +1,8 @@
 // A plain Win32 program doing what tolmo.exe does while it animates, for the benchmarks to
 // hold its cost against: a window with a START button and a 256 x 256 child picture window,
-// which shows a new 128 x 128 frame after every 50 ms pause, shaded by the peers' plain kernel
-// into a DIB that its WM_PAINT stretches twice with StretchDIBits. It animates as soon as it
-// is shown.
+// which shows a new 128 x 128 frame after every pause that peer.relief gives, shaded by the
+// peers' plain kernel into a DIB that its WM_PAINT stretches twice with StretchDIBits. It
+// animates as soon as it is shown.
 //   tolmo_win32_peer.exe [--precomputed]   in a folder that holds peer.relief
 // With --precomputed it shades 200 frames before it shows the window and then shows those
 // over and over: the least a Win32 program can do to show the animation, a floor.
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     SetFocus(start);
 
     for (std::size_t next = 0; !quit; ++next) {
-        Sleep(50);
+        Sleep(relief.pauseMs);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -249,7 +250,7 @@ class Win32Gui : public ::testing::Test {
         app_ = std::make_unique<TApplication>("tolmo.exe");
         Application->Initialize();
         Application->CreateForm(Form1);
-        ASSERT_EQ(FaceOf(Win32WindowOf(*Form1).Font()), "Tahoma")
+        ASSERT_EQ(FaceOf(Form1->Native().Font()), "Tahoma")
             << "Tahoma is missing from this Wine prefix, which drew the form in another face: "
                "the tests' prefix gets it from fonts-wine (platform/win32/tests/in_wine_prefix.sh)";
         image_ = Image();
@@ -287,9 +288,9 @@ class Win32Gui : public ::testing::Test {
     std::vector<int> PaintedFrameNumbers(int from = 0) const {
         return {painted_.begin() + from, painted_.end()};
     }
-    HWND Form() const { return Win32WindowOf(*Form1).Handle(); }
-    HWND Button() const { return Win32WindowOf(*Form1->Button1).Handle(); }
-    HWND Image() const { return Win32WindowOf(*Form1->Image1).Handle(); }
+    HWND Form() const { return Form1->Native().Handle(); }
+    HWND Button() const { return Form1->Button1->Native().Handle(); }
+    HWND Image() const { return Form1->Image1->Native().Handle(); }
 
     // A step: waits until `count` more pictures have been painted than when it first ran.
     TScript::TStep PaintsMore(int count) {
@@ -308,11 +309,13 @@ class Win32Gui : public ::testing::Test {
   private:
     static LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const LRESULT result = CallWindowProcW(original_, window, message, wParam, lParam);
-        if (message == WM_PAINT && watched_ != nullptr && Form1->Image1->HasPicture()) {
-            RECT client{};
-            GetClientRect(window, &client);
-            watched_->painted_.push_back(
-                FrameNumber(OnScreen(window, client.right, client.bottom)));
+        if (message != WM_PAINT || watched_ == nullptr) return result;
+        RECT client{};
+        GetClientRect(window, &client);
+        const int frame = FrameNumber(OnScreen(window, client.right, client.bottom));
+        // From the first frame on: before it the control shows the window's colour.
+        if (frame >= 0 || !watched_->painted_.empty()) {
+            watched_->painted_.push_back(frame);
             watched_->paintedSides_.push_back(client.right);
         }
         return result;
@@ -327,7 +330,7 @@ TEST_F(Win32Gui, WindowAsTheFormBuildsIt) {
     const int dpi = ScreenDpi();
     const TWindowLayout* layout = LayoutAt(dpi);
     ASSERT_NE(layout, nullptr) << "no layout known for " << dpi << " dots per inch";
-    EXPECT_EQ(Win32WindowOf(*Form1).Dpi(), static_cast<UINT>(dpi));
+    EXPECT_EQ(Form1->Native().Dpi(), static_cast<UINT>(dpi));
 
     EXPECT_EQ(TextOf(Form()), "Tolmo");
     const SIZE client = ClientSizeOf(Form());
@@ -385,7 +388,7 @@ TEST_F(Win32Gui, StartPaintsThePlainKernelsFramesUntilAKey) {
 // takes the rectangle, its layout and its font follow the density, every frame is shown in
 // exact blocks at its size, and the animation goes on, START keeping the focus.
 TEST_F(Win32Gui, FollowsItsMonitorsDensityWhileAnimating) {
-    if (Win32WindowOf(*Form1).Dpi() != 96) GTEST_SKIP() << "for a screen of 96 dots per inch";
+    if (Form1->Native().Dpi() != 96) GTEST_SKIP() << "for a screen of 96 dots per inch";
     struct TSeen {
         RECT suggested;
         RECT window;
@@ -617,11 +620,11 @@ TEST_F(Win32Gui, AltF4WhileAnimatingStopsAndCloses) {
         .Do([] { Press(VK_RETURN); })
         .Then(PaintsMore(2))
         .Do([] { Press(VK_F4, {VK_MENU}); })
-        .Then([] { return Win32WindowOf(*Form1).Handle() == nullptr; });
+        .Then([] { return Form1->Native().Handle() == nullptr; });
     Run(script);
     ASSERT_TRUE(stayedAfterClose.has_value()) << "no close while animating";
     EXPECT_TRUE(*stayedAfterClose) << "the window went while its frame loop still ran";
-    EXPECT_EQ(Win32Application().ExitCode(), 0) << "closing the main window ends the event loop";
+    EXPECT_EQ(Application->Native().exitCode, 0) << "closing the main window ends the event loop";
 }
 
 // The form's window made but not shown, in whatever font the prefix has: the key messages it
@@ -651,7 +654,7 @@ class Win32Window : public ::testing::Test {
     // A key message for START, the control with the focus, as the event loop hands it over.
     static MSG KeyMessage(UINT message, WPARAM key, LPARAM flags) {
         MSG built{};
-        built.hwnd = Win32WindowOf(*Form1->Button1).Handle();
+        built.hwnd = Form1->Button1->Native().Handle();
         built.message = message;
         built.wParam = key;
         built.lParam = flags;
@@ -660,7 +663,7 @@ class Win32Window : public ::testing::Test {
     static void Dispatch(UINT message, WPARAM key, LPARAM flags,
                          const std::vector<WORD>& held = {}) {
         HoldKeys(held);
-        Win32WindowOf(*Form1).PreviewKey(KeyMessage(message, key, flags));
+        Form1->Native().PreviewKey(KeyMessage(message, key, flags));
     }
 
     fixtures::TWorkingFolder dir_;
@@ -745,7 +748,7 @@ TEST_F(Win32Window, KeyMessagesTranslateAsTheyWereSent) {
 // clicks it once as the form lets it go, and never reaches the button itself, which would
 // press itself (taking the mouse, as a button held down does) and could click again.
 TEST_F(Win32Window, AKeyTheFormTookIsNotDispatchedToTheControl) {
-    const HWND button = Win32WindowOf(*Form1->Button1).Handle();
+    const HWND button = Form1->Button1->Native().Handle();
     PostMessageW(button, WM_KEYDOWN, VK_SPACE, kPressed);
     Application->ProcessMessages();
     EXPECT_TRUE(Form1->Button1->Down());
@@ -782,9 +785,9 @@ TEST_F(Win32Window, KeyMessagesReachTheFormAsTheKeysTheyAre) {
 TEST_F(Win32Window, AButtonIsWidenedToHoldItsText) {
     const TWindowLayout* layout = LayoutAt(ScreenDpi());
     ASSERT_NE(layout, nullptr);
-    const HWND form = Win32WindowOf(*Form1).Handle();
-    const HWND button = Win32WindowOf(*Form1->Button1).Handle();
-    const HWND picture = Win32WindowOf(*Form1->Image1).Handle();
+    const HWND form = Form1->Native().Handle();
+    const HWND button = Form1->Button1->Native().Handle();
+    const HWND picture = Form1->Image1->Native().Handle();
     Form1->Button1->SetCaption("START, and START again, and again");
     const TBounds widened = PlacedIn(button);
     EXPECT_GT(widened.Width, layout->button.Width);
@@ -810,7 +813,7 @@ TEST_F(Win32Window, PaintsEachPixelAsATwoByTwoBlock) {
             picture.SetPixel(x, y, (n * 2654435761u) & 0xFFFFFF);
         }
     }
-    TWin32Image& image = Win32WindowOf(*Form1->Image1);
+    TImageNative& image = Form1->Image1->Native();
     SetWindowPos(image.Handle(), nullptr, 0, 0, 2 * kMapSize, 2 * kMapSize,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Form1->Image1->SetPicture(picture);
@@ -867,7 +870,7 @@ TEST_F(Win32Window, TheErrorBoxShowsTheErrorIcon) {
     const fixtures::TWatchdog watchdog(TDeadline(), "the error box");
     shownIcon.reset();
     const UINT_PTR timer = SetTimer(nullptr, 0, 10, &CloseTheBox);
-    Win32Application().ShowErrorBox("tolmo", "Stream read error.", Form1);
+    Application->HandleException(std::runtime_error("Stream read error"));
     KillTimer(nullptr, timer);
     ASSERT_TRUE(shownIcon.has_value()) << "no box";
     EXPECT_EQ(*shownIcon, LoadIconW(nullptr, IDI_ERROR));
