@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "base/file_name.h"
 #include "bitmap/bitmap.h"
 #include "effect/shading.h"
 
 namespace tolmo {
-
-inline constexpr const char* kTextureFile = "t128_1.bmp";
 
 // One START action's own state: its working image, the relief's slopes and the light.
 struct TAnimation {

@@ -4,6 +4,9 @@
 
 namespace tolmo {
 
+// The texture START reads, from the working folder.
+inline constexpr const char* kTextureFile = "t128_1.bmp";
+
 // A path's last part, its file's name, as the system's paths have it: after the last slash,
 // and on Windows after the last backslash too. A plain search: std::filesystem would bring the
 // C++ library's locale machinery into the Windows program and more than double its size.

@@ -1,10 +1,10 @@
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/file_name.h"
 #include "platform/web/dom.h"
 #include "platform/web/page_file.h"
 #include "platform/web/sample_texture.h"
@@ -14,28 +14,10 @@
 namespace tolmo {
 namespace {
 
-// What a key does in the browser goes to the form: queued for the loop, and the browser's own
-// action on the page cancelled where it has one. The box's keys are the box's own, and a key
-// for one of the page's own elements (the texture chooser) is that element's.
-EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
-    auto& application = *static_cast<TWebApplication*>(data);
-    int onControl = 0;
-    const int form = tolmo_dom_key_target(&onControl);
-    if (application.BoxOpen() || form < 0) return EM_FALSE;
-    TKeyStroke stroke;
-    stroke.Key = KeyFromCode(event->code, event->key);
-    stroke.Shift = {
-        .Shift = event->shiftKey != 0, .Ctrl = event->ctrlKey != 0, .Alt = event->altKey != 0};
-    stroke.WentDown = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    stroke.Repeat = event->repeat != 0;
-    application.QueueKey(stroke, form, onControl != 0);
-    return IsPageKey(stroke) ? EM_TRUE : EM_FALSE;
-}
-
-// The program reads t128_1.bmp from its working folder, which starts with the sample texture
+// The program reads its texture from its working folder, which starts with the sample texture
 // in it, as an installed program's folder does.
 void PutSampleTexture() {
-    std::FILE* file = std::fopen("t128_1.bmp", "wb");
+    std::FILE* file = std::fopen(kTextureFile, "wb");
     if (file == nullptr) return;  // START then says that the file is missing
     std::fwrite(kSampleTexture.data(), 1, kSampleTexture.size(), file);
     std::fclose(file);
@@ -43,87 +25,75 @@ void PutSampleTexture() {
 
 }  // namespace
 
-std::unique_ptr<TApplicationNative> NewApplicationNative(const char*) {
-    return std::make_unique<TWebApplication>();
-}
-
-TWebApplication::TWebApplication() {
+TApplicationNative::TApplicationNative() {
     PutSampleTexture();
-    TFileSource::SetPlatformFileFinder(FindPageFile);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnKey);
+    UsePageFiles(kTextureFile);
+    tolmo_dom_listen(1);
 }
 
-TWebApplication::~TWebApplication() {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+TApplicationNative::~TApplicationNative() { tolmo_dom_listen(0); }
+
+void TApplicationNative::Queue(const TEvent& event) {
+    events.push_back(event);
+    tolmo_dom_wake();
 }
 
-// The page's title is the main form's caption; the boxes are given theirs.
-void TWebApplication::Initialize(const std::string&) {}
-
-std::unique_ptr<TFormNative> TWebApplication::NewForm(TForm& form) {
-    return std::make_unique<TWebForm>(form, *this);
-}
-
-std::unique_ptr<TButtonNative> TWebApplication::NewButton(TButton& button, TForm& owner) {
-    return std::make_unique<TWebButton>(button, static_cast<TWebForm&>(owner.Native()), *this);
-}
-
-std::unique_ptr<TImageNative> TWebApplication::NewImage(TForm& owner) {
-    return std::make_unique<TWebImage>(static_cast<TWebForm&>(owner.Native()), *this);
-}
-
-int TWebApplication::RunLoop() {
-    // A page has nothing that closes it; the loop ends only if the main form is closed.
-    const TForm* main = Application->MainForm();
-    while (main != nullptr && main->Visible()) {
-        if (events_.empty()) tolmo_dom_wait_for_event();
-        ProcessMessages();
-    }
-    return EXIT_SUCCESS;
-}
-
-void TWebApplication::ProcessMessages() {
-    // What comes in while a handler waits (for the box, for a part of a file) is dispatched
-    // too.
-    while (!events_.empty()) {
-        const TEvent event = events_.front();
-        events_.pop_front();
-        Dispatch(event);
-    }
-    std::vector<TWebImage*> images;
-    images.swap(toPaint_);
-    for (TWebImage* image : images) image->Paint();
-}
-
-void TWebApplication::Dispatch(const TEvent& event) {
+void TApplicationNative::Dispatch(const TEvent& event) {
     if (event.button != nullptr) {
-        event.button->Click();
+        event.button->button.Click();
         return;
     }
     // The key goes to the form the focus was in, or to the main form when it was on no
     // element.
-    for (TWebForm* form : forms_) {
-        const bool main = &form->Form() == Application->MainForm();
-        if (form->Id() == event.form || (event.form == 0 && main)) {
-            if (form->Visible()) form->Form().OfferKey(event.stroke, event.forControl);
+    for (TFormNative* window : forms) {
+        const bool main = &window->form == Application->MainForm();
+        if (window->id == event.form || (event.form == 0 && main)) {
+            if (window->visible) window->form.OfferKey(event.stroke, event.forControl);
             return;
         }
     }
 }
 
-void TWebApplication::Pause(unsigned milliseconds) { emscripten_sleep(milliseconds); }
+TApplication::TApplication(const char* programPath)
+    : programPath_(programPath), native_(std::make_unique<TApplicationNative>()) {}
+TApplication::~TApplication() = default;
 
-void TWebApplication::ShowErrorBox(const std::string& title, const std::string& text, TForm*) {
-    // The box is modal over the whole page: the page's other elements take no input while it
-    // is open.
-    boxOpen_ = true;
-    tolmo_dom_show_box(title.c_str(), text.c_str());
-    boxOpen_ = false;
+std::string TApplication::ProgramFile() const { return {}; }  // argv[0], set by the page
+
+// The page's title is the main form's caption; the boxes are given theirs.
+void TApplication::InitializeNative() {}
+
+int TApplication::RunLoop() {
+    // A page has nothing that closes it; the loop ends only if the main form is closed.
+    while (mainForm_ != nullptr && mainForm_->Visible()) {
+        if (native_->events.empty()) tolmo_dom_wait_for_event();
+        ProcessMessages();
+    }
+    return EXIT_SUCCESS;
 }
 
-std::string TWebApplication::LowerCase(std::string_view text) const {
+void TApplication::ProcessMessages() {
+    // What comes in while a handler waits (for the box, for a part of a file) is dispatched
+    // too.
+    while (!native_->events.empty()) {
+        const TApplicationNative::TEvent event = native_->events.front();
+        native_->events.pop_front();
+        native_->Dispatch(event);
+    }
+    std::vector<TImageNative*> images;
+    images.swap(native_->toPaint);
+    for (const TImageNative* image : images) image->Paint();
+}
+
+// The box is modal over the whole page: the page's other elements take no input while it is
+// open, and the page keeps its keys from the program meanwhile.
+void TApplication::ShowErrorBox(const std::string& text, TForm*) {
+    tolmo_dom_show_box(title_.c_str(), text.c_str());
+}
+
+void Sleep(unsigned milliseconds) { emscripten_sleep(milliseconds); }
+
+std::string LowerCase(std::string_view text) {
     const std::string terminated(text);
     char* lower = tolmo_dom_lower_case(terminated.c_str());
     std::string result(lower);
@@ -131,28 +101,28 @@ std::string TWebApplication::LowerCase(std::string_view text) const {
     return result;
 }
 
-void TWebApplication::QueueKey(const TKeyStroke& stroke, int form, bool forControl) {
-    events_.push_back({.stroke = stroke, .form = form, .forControl = forControl});
-    tolmo_dom_wake();
+}  // namespace tolmo
+
+// What the page hands over (dom.js). A key, where the focus was (see TEvent), the key's code
+// and name as the KeyboardEvent has them; true where the browser's own action on the page is
+// to be cancelled.
+extern "C" EMSCRIPTEN_KEEPALIVE int tolmo_web_key(int form, int onControl, int down, int repeat,
+                                                  int shift, int ctrl, int alt, const char* code,
+                                                  const char* key) {
+    using namespace tolmo;
+    TKeyStroke stroke;
+    stroke.Key = KeyFromCode(code, key);
+    stroke.Shift = {.Shift = shift != 0, .Ctrl = ctrl != 0, .Alt = alt != 0};
+    stroke.WentDown = down != 0;
+    stroke.Repeat = repeat != 0;
+    Application->Native().Queue({.stroke = stroke, .form = form, .forControl = onControl != 0});
+    return IsPageKey(stroke) ? 1 : 0;
 }
 
-void TWebApplication::QueueClick(TWebButton& button) {
-    events_.push_back({.button = &button});
-    tolmo_dom_wake();
-}
-
-void TWebApplication::MarkForPainting(TWebImage& image) {
-    if (std::find(toPaint_.begin(), toPaint_.end(), &image) == toPaint_.end()) {
-        toPaint_.push_back(&image);
+// A click on the button numbered `id`.
+extern "C" EMSCRIPTEN_KEEPALIVE void tolmo_web_click(int id) {
+    using namespace tolmo;
+    for (TButtonNative* button : Application->Native().buttons) {
+        if (button->id == id) Application->Native().Queue({.button = button});
     }
 }
-
-void TWebApplication::Forget(const TWebForm& form) { std::erase(forms_, &form); }
-
-void TWebApplication::Forget(const TWebButton& button) {
-    std::erase_if(events_, [&](const TEvent& event) { return event.button == &button; });
-}
-
-void TWebApplication::Forget(const TWebImage& image) { std::erase(toPaint_, &image); }
-
-}  // namespace tolmo

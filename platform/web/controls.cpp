@@ -1,118 +1,110 @@
-#include <emscripten/html5.h>
-
+#include <algorithm>
 #include <string>
 
 #include "platform/web/dom.h"
 #include "platform/web/web_native.h"
 
 namespace tolmo {
-namespace {
 
-TBounds BoundsOf(int id) {
-    int bounds[4] = {};
-    tolmo_dom_bounds(id, bounds);
-    return {bounds[0], bounds[1], bounds[2], bounds[3]};
+TFormNative::TFormNative(TForm& owner) : form(owner), id(Application->Native().NewElementId()) {
+    tolmo_dom_new_form(id);
+    Application->Native().forms.push_back(this);
 }
 
-EM_BOOL OnClick(int, const EmscriptenMouseEvent*, void* data) {
-    auto& button = *static_cast<TWebButton*>(data);
-    button.Application().QueueClick(button);
-    return EM_FALSE;
+TFormNative::~TFormNative() {
+    std::erase(Application->Native().forms, this);
+    tolmo_dom_remove(id);
 }
 
-std::string Selector(int id) { return "#tolmo-" + std::to_string(id); }
-
-}  // namespace
-
-TWebForm::TWebForm(TForm& form, TWebApplication& application)
-    : form_(form), application_(application), id_(application.NewElementId()) {
-    tolmo_dom_new_form(id_);
-    application_.forms_.push_back(this);
-}
-
-TWebForm::~TWebForm() {
-    application_.Forget(*this);
-    tolmo_dom_remove(id_);
-}
-
+TForm::TForm() : native_(std::make_unique<TFormNative>(*this)) {}
+TForm::~TForm() = default;
 // The window's caption is the page's title.
-void TWebForm::SetCaption(const std::string& caption) { tolmo_dom_set_title(caption.c_str()); }
-void TWebForm::SetClientSize(int width, int height) { tolmo_dom_set_size(id_, width, height); }
-void TWebForm::SetFont(const std::string& name, int points) {
-    tolmo_dom_set_font(id_, name.c_str(), points);
+void TForm::SetCaption(const std::string& caption) { tolmo_dom_set_title(caption.c_str()); }
+void TForm::SetClientSize(int width, int height) { tolmo_dom_set_size(native_->id, width, height); }
+void TForm::SetFont(const std::string& name, int points) {
+    tolmo_dom_set_font(native_->id, name.c_str(), points);
 }
 
-void TWebForm::Show() {
-    tolmo_dom_show(id_);
-    visible_ = true;
+void TForm::Show() {
+    tolmo_dom_show(native_->id);
+    native_->visible = true;
 }
 
-void TWebForm::Close() {
+bool TForm::Visible() const { return native_->visible; }
+
+void TForm::Close() {
     // A page stays; closing the form takes its block off the page and ends the event loop.
-    if (!visible_ || !form_.CloseAllowed()) return;
-    tolmo_dom_remove(id_);
-    visible_ = false;
+    if (!native_->visible || !CloseAllowed()) return;
+    tolmo_dom_remove(native_->id);
+    native_->visible = false;
 }
 
-TWebButton::TWebButton(TButton& button, TWebForm& owner, TWebApplication& application)
-    : button_(button), application_(application), id_(application.NewElementId()) {
-    tolmo_dom_new_button(id_, owner.Id());
-    emscripten_set_click_callback(Selector(id_).c_str(), this, EM_FALSE, OnClick);
+TButtonNative::TButtonNative(TButton& owner, const TFormNative& window)
+    : button(owner), id(Application->Native().NewElementId()) {
+    tolmo_dom_new_button(id, window.id);
+    Application->Native().buttons.push_back(this);
 }
 
-TWebButton::~TWebButton() {
-    emscripten_set_click_callback(Selector(id_).c_str(), nullptr, EM_FALSE, nullptr);
-    application_.Forget(*this);
-    tolmo_dom_remove(id_);
+TButtonNative::~TButtonNative() {
+    TApplicationNative& application = Application->Native();
+    std::erase(application.buttons, this);
+    std::erase_if(application.events, [this](const auto& event) { return event.button == this; });
+    tolmo_dom_remove(id);
 }
 
-void TWebButton::SetCaption(const std::string& caption) {
-    tolmo_dom_set_text(id_, caption.c_str());
+TButton::TButton(TForm& owner) : native_(std::make_unique<TButtonNative>(*this, owner.Native())) {}
+TButton::~TButton() = default;
+void TButton::SetCaption(const std::string& caption) {
+    tolmo_dom_set_text(native_->id, caption.c_str());
 }
-void TWebButton::SetBounds(TBounds b) {
-    tolmo_dom_set_bounds(id_, b.Left, b.Top, b.Width, b.Height);
+void TButton::SetBounds(TBounds b) {
+    tolmo_dom_set_bounds(native_->id, b.Left, b.Top, b.Width, b.Height);
 }
-TBounds TWebButton::Bounds() const { return BoundsOf(id_); }
-void TWebButton::SetFocus() { tolmo_dom_focus(id_); }
-bool TWebButton::Focused() const { return tolmo_dom_has_focus(id_) != 0; }
-void TWebButton::SetDown(bool down) {
-    down_ = down;
-    tolmo_dom_set_down(id_, down ? 1 : 0);
+void TButton::SetFocus() { tolmo_dom_focus(native_->id); }
+void TButton::SetDown(bool down) {
+    native_->down = down;
+    tolmo_dom_set_down(native_->id, down ? 1 : 0);
+}
+bool TButton::Down() const { return native_->down; }
+
+TImageNative::TImageNative(const TFormNative& window) : id(Application->Native().NewElementId()) {
+    tolmo_dom_new_canvas(id, window.id);
 }
 
-TWebImage::TWebImage(TWebForm& owner, TWebApplication& application)
-    : application_(application), id_(application.NewElementId()) {
-    tolmo_dom_new_canvas(id_, owner.Id());
+TImageNative::~TImageNative() {
+    std::erase(Application->Native().toPaint, this);
+    tolmo_dom_remove(id);
 }
 
-TWebImage::~TWebImage() {
-    application_.Forget(*this);
-    tolmo_dom_remove(id_);
+void TImageNative::Paint() const { tolmo_dom_paint(id, rgba.data(), width, height); }
+
+TImage::TImage(TForm& owner) : native_(std::make_unique<TImageNative>(owner.Native())) {}
+TImage::~TImage() = default;
+void TImage::SetBounds(TBounds b) {
+    tolmo_dom_set_bounds(native_->id, b.Left, b.Top, b.Width, b.Height);
 }
 
-void TWebImage::SetBounds(TBounds b) {
-    tolmo_dom_set_bounds(id_, b.Left, b.Top, b.Width, b.Height);
-}
-TBounds TWebImage::Bounds() const { return BoundsOf(id_); }
-
-void TWebImage::SetPicture(const TBitmap& bitmap) {
+void TImage::SetPicture(const TBitmap& bitmap) {
+    TImageNative& image = *native_;
     const bool any = bitmap.KeptWidth() > 0 && bitmap.KeptHeight() > 0;
-    width_ = any ? bitmap.KeptWidth() : 0;
-    height_ = any ? bitmap.KeptHeight() : 0;
-    rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-    std::uint8_t* out = rgba_.data();
-    for (int y = 0; y < height_; ++y) {
+    image.width = any ? bitmap.KeptWidth() : 0;
+    image.height = any ? bitmap.KeptHeight() : 0;
+    image.rgba.resize(static_cast<std::size_t>(image.width) *
+                      static_cast<std::size_t>(image.height) * 4);
+    std::uint8_t* out = image.rgba.data();
+    for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* in = bitmap.ScanLine(y);
-        for (int x = 0; x < width_; ++x, in += 3, out += 4) {
+        for (int x = 0; x < image.width; ++x, in += 3, out += 4) {
             out[0] = in[2];
             out[1] = in[1];
             out[2] = in[0];
             out[3] = 255;
         }
     }
-    application_.MarkForPainting(*this);
+    auto& toPaint = Application->Native().toPaint;
+    if (std::find(toPaint.begin(), toPaint.end(), &image) == toPaint.end()) {
+        toPaint.push_back(&image);
+    }
 }
-
-void TWebImage::Paint() { tolmo_dom_paint(id_, rgba_.data(), width_, height_); }
 
 }  // namespace tolmo

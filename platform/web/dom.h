@@ -7,6 +7,10 @@
 
 extern "C" {
 
+// From now on the page hands its keys and its buttons' clicks to tolmo_web_key and
+// tolmo_web_click (application.cpp); until tolmo_dom_listen(0).
+void tolmo_dom_listen(int on);
+
 void tolmo_dom_new_form(int id);
 void tolmo_dom_new_button(int id, int form);
 void tolmo_dom_new_canvas(int id, int form);
@@ -18,15 +22,8 @@ void tolmo_dom_set_font(int id, const char* name, int points);
 void tolmo_dom_show(int id);
 void tolmo_dom_set_text(int id, const char* text);
 void tolmo_dom_set_bounds(int id, int left, int top, int width, int height);
-// Left, top, width and height in CSS pixels, from the form's corner.
-void tolmo_dom_bounds(int id, int* bounds);
 void tolmo_dom_focus(int id);
-int tolmo_dom_has_focus(int id);
 void tolmo_dom_set_down(int id, int down);
-// Where the keyboard's focus is: the number of the form it is in, and whether it is on one of
-// that form's controls; 0 where it is on no element (the page itself); -1 where it is on one
-// of the page's own elements.
-int tolmo_dom_key_target(int* onControl);
 
 // Draws `width` x `height` RGBA pixels over the canvas; none (width 0) shows the form's
 // colour.

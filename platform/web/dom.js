@@ -1,11 +1,57 @@
-// The platform's page side: the form's block, its button and canvas, the error box, and the
-// waits that hand the page back to the browser. Elements are "tolmo-N" by the number the
-// C++ side gives them; the forms go into the page's element with the id "tolmo".
+// The platform's page side: the form's block, its button and canvas, the error box, the
+// page's keys and clicks, and the waits that hand the page back to the browser. Elements are
+// "tolmo-N" by the number the C++ side gives them; the forms go into the page's element with
+// the id "tolmo".
 
 var tolmoDomLibrary = {
+  $TolmoDom__deps: ['tolmo_web_key', 'tolmo_web_click', 'malloc', 'free'],
   $TolmoDom: {
+    listening: false,  // the C++ side takes keys and clicks
+    boxOpen: false,
     wake: null,  // ends the wait for an event
     element: function (id) { return document.getElementById('tolmo-' + id); },
+    // A key goes to the C++ side with where the focus was: in a form (its number) and on one
+    // of its controls or not, or on no element (form 0). The box's keys are the box's own, and
+    // a key for one of the page's own elements (the texture chooser) is that element's. The C++
+    // side says whether the browser's own action for it is cancelled.
+    onKey: function (event) {
+      if (!TolmoDom.listening || TolmoDom.boxOpen) return;
+      var focused = document.activeElement;
+      var form = 0;
+      var onControl = 0;
+      if (focused && focused !== document.body && focused !== document.documentElement) {
+        var block = focused.closest('.tolmo-form');
+        if (!block) return;
+        form = Number(block.id.substring('tolmo-'.length));
+        onControl = focused === block ? 0 : 1;
+      }
+      var code = TolmoDom.newString(event.code || '');
+      var key = TolmoDom.newString(event.key || '');
+      var cancel = _tolmo_web_key(form, onControl, event.type === 'keydown' ? 1 : 0,
+                                  event.repeat ? 1 : 0, event.shiftKey ? 1 : 0,
+                                  event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, code, key);
+      _free(code);
+      _free(key);
+      if (cancel) event.preventDefault();
+    },
+    // The text in UTF-8, in memory from malloc.
+    newString: function (text) {
+      var size = lengthBytesUTF8(text) + 1;
+      var copy = _malloc(size);
+      stringToUTF8(text, copy, size);
+      return copy;
+    },
+  },
+
+  tolmo_dom_listen: function (on) {
+    if (on && !TolmoDom.listening) {
+      document.addEventListener('keydown', TolmoDom.onKey, true);
+      document.addEventListener('keyup', TolmoDom.onKey, true);
+    } else if (!on && TolmoDom.listening) {
+      document.removeEventListener('keydown', TolmoDom.onKey, true);
+      document.removeEventListener('keyup', TolmoDom.onKey, true);
+    }
+    TolmoDom.listening = !!on;
   },
 
   tolmo_dom_new_form: function (id) {
@@ -23,6 +69,9 @@ var tolmoDomLibrary = {
     var button = document.createElement('button');
     button.id = 'tolmo-' + id;
     button.type = 'button';
+    button.addEventListener('click', function () {
+      if (TolmoDom.listening) _tolmo_web_click(id);
+    });
     TolmoDom.element(form).appendChild(button);
   },
   tolmo_dom_new_canvas: function (id, form) {
@@ -60,28 +109,13 @@ var tolmoDomLibrary = {
     style.width = width + 'px';
     style.height = height + 'px';
   },
-  tolmo_dom_bounds: function (id, bounds) {
-    var element = TolmoDom.element(id);
-    var values = [element.offsetLeft, element.offsetTop, element.offsetWidth, element.offsetHeight];
-    for (var i = 0; i < 4; ++i) HEAP32[(bounds >> 2) + i] = values[i];
-  },
   // A control of a form not yet shown takes the focus when its form is shown.
   tolmo_dom_focus: function (id) {
     var control = TolmoDom.element(id);
     control.closest('.tolmo-form').focusControl = control;
     control.focus({focusVisible: true});
   },
-  tolmo_dom_has_focus: function (id) { return document.activeElement === TolmoDom.element(id); },
   tolmo_dom_set_down: function (id, down) { TolmoDom.element(id).classList.toggle('down', !!down); },
-  tolmo_dom_key_target: function (onControl) {
-    var focused = document.activeElement;
-    HEAP32[onControl >> 2] = 0;
-    if (!focused || focused === document.body || focused === document.documentElement) return 0;
-    var form = focused.closest('.tolmo-form');
-    if (!form) return -1;
-    HEAP32[onControl >> 2] = focused === form ? 0 : 1;
-    return Number(form.id.substring('tolmo-'.length));
-  },
 
   // The canvas holds the frame at its own size, and the page's style stretches it over the
   // picture's bounds without smoothing (image-rendering: pixelated): the browser scales it
@@ -91,27 +125,24 @@ var tolmoDomLibrary = {
   // taken away leaves the form's colour too.
   tolmo_dom_paint: function (id, rgba, width, height) {
     var canvas = TolmoDom.element(id);
-    var context = canvas.getContext('2d', {alpha: false});
+    // The canvas keeps its context and one image of the frame's size from frame to frame.
+    if (!canvas.context) canvas.context = canvas.getContext('2d', {alpha: false});
+    var context = canvas.context;
     if (width === 0) {
       context.fillStyle = getComputedStyle(canvas.parentElement).backgroundColor;
       context.fillRect(0, 0, canvas.width, canvas.height);
       return;
     }
-    if (canvas.width !== width || canvas.height !== height) {
+    if (canvas.width !== width || canvas.height !== height || !canvas.frame) {
       canvas.width = width;
       canvas.height = height;
+      canvas.frame = context.createImageData(width, height);
     }
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    canvas.frame.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    context.putImageData(canvas.frame, 0, 0);
   },
 
-  tolmo_dom_lower_case: function (text) {
-    var lower = UTF8ToString(text).toLowerCase();
-    var size = lengthBytesUTF8(lower) + 1;
-    var copy = _malloc(size);
-    stringToUTF8(lower, copy, size);
-    return copy;
-  },
+  tolmo_dom_lower_case: function (text) { return TolmoDom.newString(UTF8ToString(text).toLowerCase()); },
 
   tolmo_dom_wait_for_event: function () {
     return Asyncify.handleSleep(function (wakeUp) { TolmoDom.wake = wakeUp; });
@@ -145,11 +176,13 @@ var tolmoDomLibrary = {
       box.setAttribute('aria-labelledby', titleBar.id = 'tolmo-box-title');
       var focused = document.activeElement;
       box.addEventListener('close', function () {
+        TolmoDom.boxOpen = false;
         box.remove();
         if (focused && focused.isConnected) focused.focus();
         wakeUp();
       });
       document.body.appendChild(box);
+      TolmoDom.boxOpen = true;
       box.showModal();
       ok.focus();
     });
@@ -158,6 +191,6 @@ var tolmoDomLibrary = {
 
 // Every function here may find the page's elements through TolmoDom.
 Object.keys(tolmoDomLibrary).forEach(function (name) {
-  if (name !== '$TolmoDom') tolmoDomLibrary[name + '__deps'] = ['$TolmoDom'];
+  if (name[0] !== '$') tolmoDomLibrary[name + '__deps'] = ['$TolmoDom'];
 });
 mergeInto(LibraryManager.library, tolmoDomLibrary);

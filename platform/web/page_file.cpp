@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bitmap/byte_source.h"
 #include "bitmap/errors.h"
 
 extern "C" {
+// The page's chooser and drops give the texture that `name` in the working folder stands for.
+void tolmo_page_file_watch(const char* name);
 // Opens the page's file that `name` stands for now: a handle to it, or 0 where it stands for
 // none. The handle keeps to that file until it is closed, whatever the page is given
 // meanwhile.
@@ -81,12 +85,19 @@ class TPageFileSource final : public TFileSource {
     mutable std::uint64_t partAt_ = 0;
 };
 
-}  // namespace
-
+// The file the page was given that `fileName` stands for in the working folder, or null where
+// it stands for none.
 std::unique_ptr<TFileSource> FindPageFile(const std::string& fileName) {
     const int handle = tolmo_page_file_open(fileName.c_str());
     if (handle == 0) return nullptr;
     return std::make_unique<TPageFileSource>(handle);
+}
+
+}  // namespace
+
+void UsePageFiles(const char* fileName) {
+    TFileSource::SetPlatformFileFinder(FindPageFile);
+    tolmo_page_file_watch(fileName);
 }
 
 }  // namespace tolmo

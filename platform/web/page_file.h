@@ -1,14 +1,9 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "bitmap/byte_source.h"
-
 namespace tolmo {
 
-// The file the page was given that `fileName` stands for in the working folder, or null where
-// it stands for none: the platform's files (TFileSource::SetPlatformFileFinder).
-std::unique_ptr<TFileSource> FindPageFile(const std::string& fileName);
+// From now on a texture the page is given, chosen or dropped, is what `fileName` in the working
+// folder stands for: the platform's files (TFileSource::SetPlatformFileFinder) open it there.
+void UsePageFiles(const char* fileName);
 
 }  // namespace tolmo

@@ -1,11 +1,11 @@
 // The files the page was given, by the full path in the working folder that stands for them:
-// the page puts a File here (Module.usePageFile), and a texture reader opens the one a name
-// stands for as it starts and reads that one to its end, part by part, whatever the page is
-// given meanwhile. See page_file.cpp.
+// a texture chosen in the page's chooser (#texture-file) or dropped on the picture (#tolmo)
+// takes the texture's place, and a texture reader opens the one a name stands for as it starts
+// and reads that one to its end, part by part, whatever the page is given meanwhile. See
+// page_file.cpp.
 
 mergeInto(LibraryManager.library, {
-  $TolmoPageFiles__postset: 'Module["usePageFile"] = TolmoPageFiles.use;' +
-                            'Module["pageFileRead"] = TolmoPageFiles.reading;',
+  $TolmoPageFiles__postset: 'Module["pageFileRead"] = TolmoPageFiles.reading;',
   $TolmoPageFiles: {
     files: {},     // by path: the file given last for it
     opened: {},    // by handle: the file a reader opened
@@ -21,6 +21,40 @@ mergeInto(LibraryManager.library, {
       for (var handle in TolmoPageFiles.opened) return TolmoPageFiles.opened[handle];
       return null;
     },
+  },
+
+  // START reads the file itself, the parts it needs, when it needs them; a START that is
+  // reading one reads it to its end, and the file chosen meanwhile is the next START's.
+  tolmo_page_file_watch__deps: ['$TolmoPageFiles'],
+  tolmo_page_file_watch: function (name) {
+    var texture = UTF8ToString(name);
+    var chooser = document.getElementById('texture-file');
+    var place = document.getElementById('tolmo');
+    var status = document.getElementById('texture-status');
+    function useTexture(file) {
+      TolmoPageFiles.use(texture, file);
+      var read = TolmoPageFiles.reading();
+      status.textContent = read
+          ? file.name + ' is the texture from the next START on: this one goes on reading ' +
+                read.name + '.'
+          : file.name + ' is the texture now: press START.';
+      var start = place.querySelector('button');
+      if (start) start.focus();
+    }
+    chooser.addEventListener('change', function () {
+      if (chooser.files.length > 0) useTexture(chooser.files[0]);
+      chooser.value = '';
+    });
+    place.addEventListener('dragover', function (event) {
+      event.preventDefault();
+      place.classList.add('dropping');
+    });
+    place.addEventListener('dragleave', function () { place.classList.remove('dropping'); });
+    place.addEventListener('drop', function (event) {
+      event.preventDefault();
+      place.classList.remove('dropping');
+      if (event.dataTransfer.files.length > 0) useTexture(event.dataTransfer.files[0]);
+    });
   },
 
   tolmo_page_file_open__deps: ['$TolmoPageFiles', '$PATH_FS', '$FS'],
