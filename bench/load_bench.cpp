@@ -63,7 +63,7 @@ std::string SparseRunLengthFile() {
     std::vector<std::uint8_t> bytes =
         bmp::Build(bmp::TPicture{128, 1, std::vector<Colour>(128, 0)}, {40, 8, bmp::kRle8});
     bytes.resize(bytes.size() - 2 * 2 - 2);  // the one row's run, its end of line, the end
-    bmp::PutU32(bytes, bmp::kHeightAt, 0x7FFFFFFF);
+    bmp::PutU32(bytes, bmp::InFile(bmp::kHeightField), 0x7FFFFFFF);
     const auto path = std::filesystem::temp_directory_path() /
                       ("tolmo-bench-sparse-rle-" + std::to_string(::getpid()) + ".bmp");
     bmp::WriteFile(path.string(), bytes);
@@ -122,7 +122,7 @@ void BM_DecodeZerosWithoutHoles(benchmark::State& state) {
     std::vector<std::uint8_t> head =
         bmp::Build(bmp::TPicture{128, 1, std::vector<Colour>(128, 0)}, {40, 8, bmp::kRle8});
     head.resize(head.size() - 2 * 2 - 2);
-    bmp::PutU32(head, bmp::kHeightAt, 0x7FFFFFFF);
+    bmp::PutU32(head, bmp::InFile(bmp::kHeightField), 0x7FFFFFFF);
     const TZerosAfter source(head);
     for (auto _ : state) benchmark::DoNotOptimize(DecodeBmp(source, 128, 128));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -41,14 +41,7 @@ enum TCompression : std::uint32_t {
     kAlphaBitFields = 6,  // bit fields with an alpha mask after the three colour masks
 };
 
-// The same fields where the file has them, after the file header.
-inline constexpr std::size_t kHeaderSizeAt = kFileHeaderSize + kInfoSizeField;
-inline constexpr std::size_t kWidthAt = kFileHeaderSize + kWidthField;
-inline constexpr std::size_t kHeightAt = kFileHeaderSize + kHeightField;
-inline constexpr std::size_t kPlanesAt = kFileHeaderSize + kPlanesField;
-inline constexpr std::size_t kBitCountAt = kFileHeaderSize + kBitCountField;
-inline constexpr std::size_t kCompressionAt = kFileHeaderSize + kCompressionField;
-inline constexpr std::size_t kColorsUsedAt = kFileHeaderSize + kColorsUsedField;
-inline constexpr std::size_t kColorsImportantAt = kFileHeaderSize + kColorsImportantField;
+// Where an info header's field is in the file, after the file header.
+constexpr std::size_t InFile(std::size_t infoField) { return kFileHeaderSize + infoField; }
 
 }  // namespace tolmo::bmp

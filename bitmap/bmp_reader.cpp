@@ -63,8 +63,8 @@ class TChannel {
     std::uint64_t max_ = 1;
 };
 
-// What the headers say, as the pixels need it.
-struct THeader {
+// What the headers say: how the pixels are laid out, and how they turn into colours.
+struct TPixelLayout {
     std::uint64_t dataOffset = 0;  // 0 in the file header: the pixels follow the palette
     std::int64_t width = 0;        // as stored, checked in CheckHeader
     std::int64_t height = 0;       // negative for top-down rows
@@ -75,58 +75,64 @@ struct THeader {
     std::array<std::uint32_t, 3> masks{};  // red, green, blue, for bit fields
     std::uint64_t paletteStart = 0;        // after the headers and any masks
     std::size_t paletteEntrySize = 4;
+    // Made from the fields above once they have been checked.
+    std::array<TChannel, 3> channels;                  // red, green, blue
+    std::array<Colour, kMaxPaletteEntries> palette{};  // unused entries are black
 
     bool BitFields() const { return compression == kBitFields || compression == kAlphaBitFields; }
     bool TopDown() const { return height < 0; }
     std::int64_t Rows() const { return height < 0 ? -height : height; }  // -INT32_MIN fits
+    // Once checked, both fit an int.
+    int Width() const { return static_cast<int>(width); }
+    int Height() const { return static_cast<int>(Rows()); }
 };
 
 // The fields every header from 40 bytes on begins with.
-void ParseInfoFields(const std::uint8_t* info, THeader& header) {
-    header.width = I32(info + bmp::kWidthField);
-    header.height = I32(info + bmp::kHeightField);
-    header.planes = U16(info + bmp::kPlanesField);
-    header.bitsPerPixel = U16(info + bmp::kBitCountField);
-    header.compression = U32(info + bmp::kCompressionField);
-    header.colorsUsed = U32(info + bmp::kColorsUsedField);
+void ParseInfoFields(const std::uint8_t* info, TPixelLayout& layout) {
+    layout.width = I32(info + bmp::kWidthField);
+    layout.height = I32(info + bmp::kHeightField);
+    layout.planes = U16(info + bmp::kPlanesField);
+    layout.bitsPerPixel = U16(info + bmp::kBitCountField);
+    layout.compression = U32(info + bmp::kCompressionField);
+    layout.colorsUsed = U32(info + bmp::kColorsUsedField);
 }
 
-void ParseMasks(const std::uint8_t* masks, THeader& header) {
-    for (std::size_t i = 0; i < 3; ++i) header.masks[i] = U32(masks + 4 * i);
+void ParseMasks(const std::uint8_t* masks, TPixelLayout& layout) {
+    for (std::size_t i = 0; i < 3; ++i) layout.masks[i] = U32(masks + 4 * i);
 }
 
 // One function per header version, each given the header's bytes; the palette follows the
 // header unless the function says otherwise. OS/2's 12 bytes: 16-bit dimensions, no
 // compression, a palette of 3-byte entries.
-void ParseCoreHeader(const TByteSource&, const std::uint8_t* info, THeader& header) {
-    header.width = U16(info + bmp::kCoreWidthField);
-    header.height = U16(info + bmp::kCoreHeightField);
-    header.planes = U16(info + bmp::kCorePlanesField);
-    header.bitsPerPixel = U16(info + bmp::kCoreBitCountField);
-    header.paletteEntrySize = 3;
+void ParseCoreHeader(const TByteSource&, const std::uint8_t* info, TPixelLayout& layout) {
+    layout.width = U16(info + bmp::kCoreWidthField);
+    layout.height = U16(info + bmp::kCoreHeightField);
+    layout.planes = U16(info + bmp::kCorePlanesField);
+    layout.bitsPerPixel = U16(info + bmp::kCoreBitCountField);
+    layout.paletteEntrySize = 3;
 }
 
 // 40 bytes: bit-field masks, where the compression says there are some, follow it.
-void ParseInfoHeader(const TByteSource& source, const std::uint8_t* info, THeader& header) {
-    ParseInfoFields(info, header);
-    if (!header.BitFields()) return;
+void ParseInfoHeader(const TByteSource& source, const std::uint8_t* info, TPixelLayout& layout) {
+    ParseInfoFields(info, layout);
+    if (!layout.BitFields()) return;
     std::array<std::uint8_t, 16> masks{};
-    const std::size_t maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
-    source.Read(header.paletteStart, std::span(masks).first(maskBytes));
-    ParseMasks(masks.data(), header);
-    header.paletteStart += maskBytes;
+    const std::size_t maskBytes = layout.compression == kAlphaBitFields ? 16 : 12;
+    source.Read(layout.paletteStart, std::span(masks).first(maskBytes));
+    ParseMasks(masks.data(), layout);
+    layout.paletteStart += maskBytes;
 }
 
 // 52, 56, 108 and 124 bytes: the masks are inside; what the larger ones add (alpha, colour
 // space, gamma, profile) does not change the pixels.
-void ParseHeaderWithMasks(const TByteSource&, const std::uint8_t* info, THeader& header) {
-    ParseInfoFields(info, header);
-    ParseMasks(info + bmp::kMasksField, header);
+void ParseHeaderWithMasks(const TByteSource&, const std::uint8_t* info, TPixelLayout& layout) {
+    ParseInfoFields(info, layout);
+    ParseMasks(info + bmp::kMasksField, layout);
 }
 
 struct THeaderVersion {
     std::uint32_t size;
-    void (*parse)(const TByteSource& source, const std::uint8_t* info, THeader& header);
+    void (*parse)(const TByteSource& source, const std::uint8_t* info, TPixelLayout& layout);
 };
 constexpr std::array<THeaderVersion, 6> kHeaderVersions = {{
     {12, ParseCoreHeader},
@@ -138,63 +144,51 @@ constexpr std::array<THeaderVersion, 6> kHeaderVersions = {{
 }};
 
 // The file header and the info header of whichever version it is.
-THeader ParseHeaders(const TByteSource& source) {
+TPixelLayout ParseHeaders(const TByteSource& source) {
     std::array<std::uint8_t, kFileHeaderSize + kLargestHeaderSize> bytes{};
     source.Read(0, std::span(bytes).first(kFileHeaderSize));
     if (bytes[0] != 'B' || bytes[1] != 'M') ThrowInvalid("no BM signature");
     source.Read(kFileHeaderSize, std::span(bytes).subspan(kFileHeaderSize, 4));
-    const std::uint32_t size = U32(&bytes[bmp::kHeaderSizeAt]);
+    const std::uint32_t size = U32(&bytes[bmp::InFile(bmp::kInfoSizeField)]);
     const auto* version =
         std::find_if(kHeaderVersions.begin(), kHeaderVersions.end(),
                      [size](const THeaderVersion& known) { return known.size == size; });
     if (version == kHeaderVersions.end()) ThrowInvalid("a header size outside the list");
     source.Read(kFileHeaderSize + 4, std::span(bytes).subspan(kFileHeaderSize + 4, size - 4));
-    THeader header;
-    header.dataOffset = U32(&bytes[bmp::kOffBitsAt]);
-    header.paletteStart = kFileHeaderSize + size;
-    version->parse(source, &bytes[kFileHeaderSize], header);
-    return header;
+    TPixelLayout layout;
+    layout.dataOffset = U32(&bytes[bmp::kOffBitsAt]);
+    layout.paletteStart = kFileHeaderSize + size;
+    version->parse(source, &bytes[kFileHeaderSize], layout);
+    return layout;
 }
 
 // What the reader accepts.
-void CheckHeader(const THeader& header) {
-    if (header.planes != 1) ThrowInvalid("planes other than 1");
-    const int bpp = header.bitsPerPixel;
+void CheckHeader(const TPixelLayout& layout) {
+    if (layout.planes != 1) ThrowInvalid("planes other than 1");
+    const int bpp = layout.bitsPerPixel;
     if (std::find(kAcceptedBitDepths.begin(), kAcceptedBitDepths.end(), bpp) ==
         kAcceptedBitDepths.end()) {
         ThrowInvalid("a bit depth outside the list");
     }
-    const bool compressionFits = header.compression == kRgb ||
-                                 (header.compression == kRle8 && bpp == 8) ||
-                                 (header.compression == kRle4 && bpp == 4) ||
-                                 (header.BitFields() && (bpp == 16 || bpp == 32));
+    const bool compressionFits = layout.compression == kRgb ||
+                                 (layout.compression == kRle8 && bpp == 8) ||
+                                 (layout.compression == kRle4 && bpp == 4) ||
+                                 (layout.BitFields() && (bpp == 16 || bpp == 32));
     if (!compressionFits) ThrowInvalid("a compression the bit depth does not allow");
-    if (header.width <= 0) ThrowInvalid("a width below 1");
-    if (header.Rows() == 0 || header.Rows() > std::numeric_limits<std::int32_t>::max()) {
+    if (layout.width <= 0) ThrowInvalid("a width below 1");
+    if (layout.Rows() == 0 || layout.Rows() > std::numeric_limits<std::int32_t>::max()) {
         ThrowInvalid("a height of 0 or beyond 2^31 - 1");
     }
-    if (header.TopDown() && header.compression != kRgb && !header.BitFields()) {
+    if (layout.TopDown() && layout.compression != kRgb && !layout.BitFields()) {
         ThrowInvalid("top-down rows with run-length compression");
     }
 }
 
-// How the pixels are laid out, and how they turn into colours.
-struct TPixelLayout {
-    std::uint64_t dataOffset = 0;
-    int width = 0;
-    int height = 0;  // always positive; topDown tells the row order
-    bool topDown = false;
-    int bitsPerPixel = 0;
-    std::uint32_t compression = kRgb;
-    std::array<TChannel, 3> channels;                  // red, green, blue
-    std::array<Colour, kMaxPaletteEntries> palette{};  // unused entries are black
-};
-
 // The channel masks of 16- and 32-bit pixels: the file's for bit fields, else the defaults.
-std::array<TChannel, 3> Channels(const THeader& header) {
-    const int bpp = header.bitsPerPixel;
-    const auto& [red, green, blue] = header.masks;
-    if (header.BitFields()) return {TChannel(red, bpp), TChannel(green, bpp), TChannel(blue, bpp)};
+std::array<TChannel, 3> Channels(const TPixelLayout& layout) {
+    const int bpp = layout.bitsPerPixel;
+    const auto& [red, green, blue] = layout.masks;
+    if (layout.BitFields()) return {TChannel(red, bpp), TChannel(green, bpp), TChannel(blue, bpp)};
     if (bpp == 16) return {TChannel(0x7C00, bpp), TChannel(0x03E0, bpp), TChannel(0x001F, bpp)};
     if (bpp == 32) return {TChannel(0xFF0000, bpp), TChannel(0xFF00, bpp), TChannel(0xFF, bpp)};
     return {};
@@ -203,38 +197,31 @@ std::array<TChannel, 3> Channels(const THeader& header) {
 // The palette of 1- to 8-bit pixels, at most as long as the depth allows and the colours
 // used say. A palette shorter than that ends where the pixel data begins. Returns its length
 // in bytes.
-std::uint64_t ReadPalette(const TByteSource& source, const THeader& header, TPixelLayout& layout) {
-    if (header.bitsPerPixel > 8) return 0;
-    const std::size_t entrySize = header.paletteEntrySize;
-    std::size_t entries = std::size_t{1} << header.bitsPerPixel;
-    if (header.colorsUsed != 0) entries = std::min<std::size_t>(entries, header.colorsUsed);
-    if (header.dataOffset > header.paletteStart) {
+std::uint64_t ReadPalette(const TByteSource& source, TPixelLayout& layout) {
+    if (layout.bitsPerPixel > 8) return 0;
+    const std::size_t entrySize = layout.paletteEntrySize;
+    std::size_t entries = std::size_t{1} << layout.bitsPerPixel;
+    if (layout.colorsUsed != 0) entries = std::min<std::size_t>(entries, layout.colorsUsed);
+    if (layout.dataOffset > layout.paletteStart) {
         entries = static_cast<std::size_t>(std::min<std::uint64_t>(
-            entries, (header.dataOffset - header.paletteStart) / entrySize));
+            entries, (layout.dataOffset - layout.paletteStart) / entrySize));
     }
     std::array<std::uint8_t, kMaxPaletteEntries * 4> table{};
     const std::size_t bytes = entries * entrySize;
-    source.Read(header.paletteStart, std::span(table).first(bytes));
+    source.Read(layout.paletteStart, std::span(table).first(bytes));
     for (std::size_t i = 0; i < entries; ++i) layout.palette[i] = ReadBgr(&table[i * entrySize]);
     return bytes;
 }
 
 TPixelLayout ReadHeader(const TByteSource& source) {
-    const THeader header = ParseHeaders(source);
-    CheckHeader(header);
-    TPixelLayout layout;
-    layout.width = static_cast<int>(header.width);
-    layout.height = static_cast<int>(header.Rows());
-    layout.topDown = header.TopDown();
-    layout.bitsPerPixel = header.bitsPerPixel;
-    layout.compression = header.compression;
-    layout.channels = Channels(header);
-    const std::uint64_t paletteBytes = ReadPalette(source, header, layout);
-    if (header.dataOffset != 0 && header.dataOffset < header.paletteStart) {
+    TPixelLayout layout = ParseHeaders(source);
+    CheckHeader(layout);
+    layout.channels = Channels(layout);
+    const std::uint64_t paletteBytes = ReadPalette(source, layout);
+    if (layout.dataOffset != 0 && layout.dataOffset < layout.paletteStart) {
         ThrowInvalid("a data offset inside the header");
     }
-    layout.dataOffset =
-        header.dataOffset != 0 ? header.dataOffset : header.paletteStart + paletteBytes;
+    if (layout.dataOffset == 0) layout.dataOffset = layout.paletteStart + paletteBytes;
     return layout;
 }
 
@@ -273,11 +260,11 @@ void DecodeRow(const TPixelLayout& layout, const std::uint8_t* row, int count, C
 }
 
 void DecodeUncompressed(const TByteSource& source, const TPixelLayout& layout, TDecodedBmp& image) {
-    const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(layout.width),
+    const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(layout.Width()),
                                               static_cast<std::uint64_t>(layout.bitsPerPixel));
     // The whole pixel array must be there, rows that are skipped included.
     const std::uint64_t size = source.Size();
-    const auto rows = static_cast<std::uint64_t>(layout.height);
+    const auto rows = static_cast<std::uint64_t>(layout.Height());
     if (layout.dataOffset > size || stride > (size - layout.dataOffset) / rows) {
         ThrowCutShort("the file ends before its rows do");
     }
@@ -297,14 +284,14 @@ void DecodeUncompressed(const TByteSource& source, const TPixelLayout& layout, T
         gap <= keptBytes ? std::clamp<std::uint64_t>(kRowBlockSize / stride, 1, keptRows) : 1;
     std::vector<std::uint8_t> block(static_cast<std::size_t>((rowsPerRead - 1) * stride) +
                                     keptBytes);
-    const std::uint64_t firstFileRow = layout.topDown ? 0 : rows - keptRows;
+    const std::uint64_t firstFileRow = layout.TopDown() ? 0 : rows - keptRows;
     for (std::uint64_t done = 0; done < keptRows; done += rowsPerRead) {
         const std::uint64_t count = std::min(rowsPerRead, keptRows - done);
         const std::uint64_t fileRow = firstFileRow + done;
         const auto bytes = static_cast<std::size_t>((count - 1) * stride) + keptBytes;
         source.Read(layout.dataOffset + fileRow * stride, std::span(block).first(bytes));
         for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t y = layout.topDown ? fileRow + i : rows - 1 - (fileRow + i);
+            const std::uint64_t y = layout.TopDown() ? fileRow + i : rows - 1 - (fileRow + i);
             DecodeRow(layout, &block[static_cast<std::size_t>(i * stride)], image.keptWidth,
                       &image.pixels[static_cast<std::size_t>(y) *
                                     static_cast<std::size_t>(image.keptWidth)]);
@@ -402,8 +389,8 @@ class TChunkReader {
 // that the stream skips or never reaches stay black; runs past the right edge are clipped.
 void DecodeRunLength(const TByteSource& source, const TPixelLayout& layout, TDecodedBmp& image) {
     const bool rle4 = layout.compression == kRle4;
-    const std::int64_t width = layout.width;
-    const std::int64_t height = layout.height;
+    const std::int64_t width = layout.Width();
+    const std::int64_t height = layout.Height();
     const std::int64_t firstKeptRow = height - image.keptHeight;  // counted from the bottom
     TChunkReader in(source, layout.dataOffset);
     image.pixels.assign(KeptPixels(image), 0);
@@ -463,10 +450,10 @@ TDecodedBmp DecodeBmp(const TByteSource& source, int keepWidth, int keepHeight) 
     if (source.Size() == 0) return image;
 
     const TPixelLayout layout = ReadHeader(source);
-    image.width = layout.width;
-    image.height = layout.height;
-    image.keptWidth = std::clamp(keepWidth, 0, layout.width);
-    image.keptHeight = std::clamp(keepHeight, 0, layout.height);
+    image.width = layout.Width();
+    image.height = layout.Height();
+    image.keptWidth = std::clamp(keepWidth, 0, layout.Width());
+    image.keptHeight = std::clamp(keepHeight, 0, layout.Height());
 
     if (layout.compression == kRle8 || layout.compression == kRle4) {
         DecodeRunLength(source, layout, image);

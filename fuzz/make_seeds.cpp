@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
             at += bytes[at] != 0 ? 2 : count == 2 ? 4 : 2 + (literal + 1) / 2 * 2;
         }
         bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + 2), 1200, 0);
-        bmp::PutU32(bytes, bmp::kHeightAt, static_cast<std::uint32_t>(runs.height + 600));
+        bmp::PutU32(bytes, bmp::InFile(bmp::kHeightField),
+                    static_cast<std::uint32_t>(runs.height + 600));
         bmp::WriteFile(folder + "/" + name + ".bmp", bytes);
     }
     return 0;

@@ -195,7 +195,7 @@ void WriteSparse24(const std::string& fileName, int width, int height, const TPi
     TPicture headerOnly{width, 1, std::vector<Colour>(static_cast<std::size_t>(width), 0)};
     std::vector<std::uint8_t> bytes = Build(headerOnly);
     bytes.resize(kFileHeaderSize + 40);
-    PutU32(bytes, kHeightAt, static_cast<std::uint32_t>(height));
+    PutU32(bytes, InFile(kHeightField), static_cast<std::uint32_t>(height));
     const std::uint64_t stride = BmpRowStride(static_cast<std::uint64_t>(width), 24);
     const std::uint64_t size = bytes.size() + stride * static_cast<std::uint64_t>(height);
     PutU32(bytes, kFileSizeAt, size > 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(size));

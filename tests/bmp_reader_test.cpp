@@ -81,11 +81,14 @@ TEST(DecodeBmp, PlacesPaletteAndPixelsByTheRightFields) {
         std::vector<std::uint8_t> bytes;
     };
     for (const Case& c : {
-             Case{"four colours important", With32(eightBit, bmp::kColorsImportantAt, 4)},
-             Case{"one colour important", With32(eightBit, bmp::kColorsImportantAt, 1)},
+             Case{"four colours important",
+                  With32(eightBit, bmp::InFile(bmp::kColorsImportantField), 4)},
+             Case{"one colour important",
+                  With32(eightBit, bmp::InFile(bmp::kColorsImportantField), 1)},
              Case{"data offset 0", With32(eightBit, bmp::kOffBitsAt, 0)},
              Case{"data offset 0, four important",
-                  With32(With32(eightBit, bmp::kOffBitsAt, 0), bmp::kColorsImportantAt, 4)},
+                  With32(With32(eightBit, bmp::kOffBitsAt, 0),
+                         bmp::InFile(bmp::kColorsImportantField), 4)},
              Case{"24 bits, data offset 0", With32(bmp::Build(picture), bmp::kOffBitsAt, 0)},
          }) {
         EXPECT_EQ(Decode(c.bytes).pixels, picture.pixels) << c.name;
@@ -202,59 +205,64 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"RunLengthStreamCut", Cut(kRle, kRle.size() - 6), kStreamReadError,
                "the file ends before its run-length data does"},
         Broken{"HugeDimensions",
-               With32(With32(Valid24(), bmp::kWidthAt, 3000000), bmp::kHeightAt, 2000000),
+               With32(With32(Valid24(), bmp::InFile(bmp::kWidthField), 3000000),
+                      bmp::InFile(bmp::kHeightField), 2000000),
                kStreamReadError, "the file ends before its rows do"},
         Broken{"LargestDimensions",
-               With16(With32(With32(Valid24(), bmp::kWidthAt, INT_MAX), bmp::kHeightAt, INT_MAX),
-                      bmp::kBitCountAt, 32),
+               With16(With32(With32(Valid24(), bmp::InFile(bmp::kWidthField), INT_MAX),
+                             bmp::InFile(bmp::kHeightField), INT_MAX),
+                      bmp::InFile(bmp::kBitCountField), 32),
                kStreamReadError, "the file ends before its rows do"},
         // 2^27 pixels of 32 bits make a row of 2^32 bytes, which must not wrap to 0 and let
         // the first row be read from what little the file holds.
-        Broken{"RowOf2To32Bytes", With32(WideRow32(), bmp::kWidthAt, 1u << 27), kStreamReadError,
-               "the file ends before its rows do"},
+        Broken{"RowOf2To32Bytes", With32(WideRow32(), bmp::InFile(bmp::kWidthField), 1u << 27),
+               kStreamReadError, "the file ends before its rows do"},
         Broken{"RowOf2To32BytesTopDown",
-               With32(With32(WideRow32(), bmp::kWidthAt, 1u << 27), bmp::kHeightAt,
-                      static_cast<std::uint32_t>(-1)),
+               With32(With32(WideRow32(), bmp::InFile(bmp::kWidthField), 1u << 27),
+                      bmp::InFile(bmp::kHeightField), static_cast<std::uint32_t>(-1)),
                kStreamReadError, "the file ends before its rows do"},
         Broken{"BadSignature", With16(Valid8(), 0, 0x4142), kInvalidBitmap, "no BM signature"},
-        Broken{"PlanesTwo", With16(Valid8(), bmp::kPlanesAt, 2), kInvalidBitmap,
+        Broken{"PlanesTwo", With16(Valid8(), bmp::InFile(bmp::kPlanesField), 2), kInvalidBitmap,
                "planes other than 1"},
-        Broken{"PlanesZero", With16(Valid8(), bmp::kPlanesAt, 0), kInvalidBitmap,
+        Broken{"PlanesZero", With16(Valid8(), bmp::InFile(bmp::kPlanesField), 0), kInvalidBitmap,
                "planes other than 1"},
-        Broken{"HeaderSize66", With32(Valid8(), bmp::kHeaderSizeAt, 66), kInvalidBitmap,
-               "a header size outside the list"},
-        Broken{"HeaderSize64", With32(Valid8(), bmp::kHeaderSizeAt, 64), kInvalidBitmap,
-               "a header size outside the list"},
-        Broken{"HeaderSizeHuge", With32(Valid8(), bmp::kHeaderSizeAt, 0xFFFFFFFF), kInvalidBitmap,
-               "a header size outside the list"},
-        Broken{"BitCount3", With16(Valid8(), bmp::kBitCountAt, 3), kInvalidBitmap,
+        Broken{"HeaderSize66", With32(Valid8(), bmp::InFile(bmp::kInfoSizeField), 66),
+               kInvalidBitmap, "a header size outside the list"},
+        Broken{"HeaderSize64", With32(Valid8(), bmp::InFile(bmp::kInfoSizeField), 64),
+               kInvalidBitmap, "a header size outside the list"},
+        Broken{"HeaderSizeHuge", With32(Valid8(), bmp::InFile(bmp::kInfoSizeField), 0xFFFFFFFF),
+               kInvalidBitmap, "a header size outside the list"},
+        Broken{"BitCount3", With16(Valid8(), bmp::InFile(bmp::kBitCountField), 3), kInvalidBitmap,
                "a bit depth outside the list"},
-        Broken{"BitCount64", With16(Valid8(), bmp::kBitCountAt, 64), kInvalidBitmap,
+        Broken{"BitCount64", With16(Valid8(), bmp::InFile(bmp::kBitCountField), 64), kInvalidBitmap,
                "a bit depth outside the list"},
-        Broken{"BitCount30000", With16(Valid8(), bmp::kBitCountAt, 30000), kInvalidBitmap,
-               "a bit depth outside the list"},
-        Broken{"BitCountZero", With16(Valid8(), bmp::kBitCountAt, 0), kInvalidBitmap,
-               "a bit depth outside the list"},
-        Broken{"CompressionJpeg", With32(Valid24(), bmp::kCompressionAt, 4), kInvalidBitmap,
-               "a compression the bit depth does not allow"},
-        Broken{"CompressionPng", With32(Valid24(), bmp::kCompressionAt, 5), kInvalidBitmap,
-               "a compression the bit depth does not allow"},
-        Broken{"CompressionUnknown", With32(Valid24(), bmp::kCompressionAt, 99), kInvalidBitmap,
-               "a compression the bit depth does not allow"},
-        Broken{"Rle8At24Bits", With32(Valid24(), bmp::kCompressionAt, 1), kInvalidBitmap,
-               "a compression the bit depth does not allow"},
-        Broken{"Rle4At8Bits", With32(Valid8(), bmp::kCompressionAt, 2), kInvalidBitmap,
-               "a compression the bit depth does not allow"},
-        Broken{"BitFieldsAt8Bits", With32(Valid8(), bmp::kCompressionAt, 3), kInvalidBitmap,
-               "a compression the bit depth does not allow"},
-        Broken{"WidthZero", With32(Valid8(), bmp::kWidthAt, 0), kInvalidBitmap, "a width below 1"},
-        Broken{"WidthNegative", With32(Valid8(), bmp::kWidthAt, static_cast<std::uint32_t>(-5)),
+        Broken{"BitCount30000", With16(Valid8(), bmp::InFile(bmp::kBitCountField), 30000),
+               kInvalidBitmap, "a bit depth outside the list"},
+        Broken{"BitCountZero", With16(Valid8(), bmp::InFile(bmp::kBitCountField), 0),
+               kInvalidBitmap, "a bit depth outside the list"},
+        Broken{"CompressionJpeg", With32(Valid24(), bmp::InFile(bmp::kCompressionField), 4),
+               kInvalidBitmap, "a compression the bit depth does not allow"},
+        Broken{"CompressionPng", With32(Valid24(), bmp::InFile(bmp::kCompressionField), 5),
+               kInvalidBitmap, "a compression the bit depth does not allow"},
+        Broken{"CompressionUnknown", With32(Valid24(), bmp::InFile(bmp::kCompressionField), 99),
+               kInvalidBitmap, "a compression the bit depth does not allow"},
+        Broken{"Rle8At24Bits", With32(Valid24(), bmp::InFile(bmp::kCompressionField), 1),
+               kInvalidBitmap, "a compression the bit depth does not allow"},
+        Broken{"Rle4At8Bits", With32(Valid8(), bmp::InFile(bmp::kCompressionField), 2),
+               kInvalidBitmap, "a compression the bit depth does not allow"},
+        Broken{"BitFieldsAt8Bits", With32(Valid8(), bmp::InFile(bmp::kCompressionField), 3),
+               kInvalidBitmap, "a compression the bit depth does not allow"},
+        Broken{"WidthZero", With32(Valid8(), bmp::InFile(bmp::kWidthField), 0), kInvalidBitmap,
+               "a width below 1"},
+        Broken{"WidthNegative",
+               With32(Valid8(), bmp::InFile(bmp::kWidthField), static_cast<std::uint32_t>(-5)),
                kInvalidBitmap, "a width below 1"},
-        Broken{"HeightZero", With32(Valid8(), bmp::kHeightAt, 0), kInvalidBitmap,
+        Broken{"HeightZero", With32(Valid8(), bmp::InFile(bmp::kHeightField), 0), kInvalidBitmap,
                "a height of 0 or beyond 2^31 - 1"},
-        Broken{"HeightIntMin", With32(Valid8(), bmp::kHeightAt, 0x80000000), kInvalidBitmap,
-               "a height of 0 or beyond 2^31 - 1"},
-        Broken{"TopDownRunLength", With32(kRle, bmp::kHeightAt, static_cast<std::uint32_t>(-4)),
+        Broken{"HeightIntMin", With32(Valid8(), bmp::InFile(bmp::kHeightField), 0x80000000),
+               kInvalidBitmap, "a height of 0 or beyond 2^31 - 1"},
+        Broken{"TopDownRunLength",
+               With32(kRle, bmp::InFile(bmp::kHeightField), static_cast<std::uint32_t>(-4)),
                kInvalidBitmap, "top-down rows with run-length compression"},
         Broken{"MaskWithAGap",
                With32(bmp::Build(Pattern(2, 2, kCorners), Layout(40, 16, bmp::kBitFields, k565)),
@@ -273,11 +281,13 @@ TEST(DecodeBmp, ToleratesFieldsThePixelsDoNotNeed) {
     const TPicture picture = Pattern(5, 3, ManyColours(20));
     const auto valid = bmp::Build(picture, Layout(40, 8));
     for (const auto& bytes : {
-             With32(valid, bmp::kFileSizeAt, 0x7FFFFFF0),   // file size
-             With32(valid, 34, 0x7FFFFFF0),                 // image size
-             With32(valid, 38, 0xFFFFFFFF),                 // pixels per metre
-             With32(valid, bmp::kColorsUsedAt, 305402420),  // more colours than the file holds
-             With32(valid, bmp::kColorsUsedAt, 0),          // "all 256", but the palette is short
+             With32(valid, bmp::kFileSizeAt, 0x7FFFFFF0),  // file size
+             With32(valid, 34, 0x7FFFFFF0),                // image size
+             With32(valid, 38, 0xFFFFFFFF),                // pixels per metre
+             With32(valid, bmp::InFile(bmp::kColorsUsedField),
+                    305402420),  // more colours than the file holds
+             With32(valid, bmp::InFile(bmp::kColorsUsedField),
+                    0),  // "all 256", but the palette is short
          }) {
         EXPECT_EQ(Decode(bytes).pixels, picture.pixels);
     }
@@ -377,7 +387,7 @@ TEST(DecodeBmp, AlphaBitFieldsHaveFourMasksBeforeThePixels) {
     const std::array<std::uint8_t, 4> alphaMask = {0xFF, 0, 0, 0};
     const std::size_t masksEnd = bmp::kFileHeaderSize + 40 + 12;
     bytes.insert(bytes.begin() + masksEnd, alphaMask.begin(), alphaMask.end());
-    bmp::PutU32(bytes, bmp::kCompressionAt, bmp::kAlphaBitFields);
+    bmp::PutU32(bytes, bmp::InFile(bmp::kCompressionField), bmp::kAlphaBitFields);
     bmp::PutU32(bytes, bmp::kFileSizeAt, static_cast<std::uint32_t>(bytes.size()));
     for (const std::uint32_t dataOffset : {std::uint32_t{masksEnd + 4}, std::uint32_t{0}}) {
         bmp::PutU32(bytes, bmp::kOffBitsAt, dataOffset);
@@ -560,7 +570,7 @@ TEST(DecodeBmp, AHoleAtTheChunkBoundaryIsReadAsItsZeros) {
         ASSERT_EQ(holeStart, DataOffset(built) + kChunk);
         bytes.resize(bytes.size() + 2 * kHoleRows, 0);
         bytes.insert(bytes.end(), built.begin() + DataOffset(built), built.end());
-        bmp::PutU32(bytes, bmp::kHeightAt,
+        bmp::PutU32(bytes, bmp::InFile(bmp::kHeightField),
                     static_cast<std::uint32_t>((endOfLine ? 1 : 0) + kHoleRows + 128));
         const TMemorySource plain(bytes);
         const TOneHoleSource holey(bytes, holeStart, holeStart + 2 * kHoleRows);
@@ -578,7 +588,7 @@ TEST(DecodeBmp, EndOfLineCodesEndWhereTheirZerosEnd) {
     head.resize(DataOffset(head));
     for (int lines = 0; lines <= 9; ++lines) {
         std::vector<std::uint8_t> bytes = head;
-        bmp::PutU32(bytes, bmp::kHeightAt, static_cast<std::uint32_t>(lines + 1));
+        bmp::PutU32(bytes, bmp::InFile(bmp::kHeightField), static_cast<std::uint32_t>(lines + 1));
         bytes.insert(bytes.end(), static_cast<std::size_t>(2 * lines), 0);
         for (const std::uint8_t b : {127, 1, 1, 0, 0, 1})
             bytes.push_back(b);  // the top row, the end
@@ -599,7 +609,7 @@ TEST(DecodeBmp, SkipsAHoleOfEndOfLinesWithoutReadingIt) {
     std::vector<std::uint8_t> bytes =
         bmp::Build(Pattern(128, 1, {0x123456, 0x654321}), Layout(40, 8, bmp::kRle8));
     bytes.resize(DataOffset(bytes));
-    bmp::PutU32(bytes, bmp::kHeightAt, 0x7FFFFFFF);
+    bmp::PutU32(bytes, bmp::InFile(bmp::kHeightField), 0x7FFFFFFF);
     const std::string file = dir.File("sparse.bmp");
     bmp::WriteFile(file, bytes);
     std::filesystem::resize_file(file, bytes.size() + (std::uint64_t{1} << 32));
@@ -614,7 +624,7 @@ TEST(DecodeBmp, SkipsAHoleOfEndOfLinesWithoutReadingIt) {
 
     // A stored stream of end-of-line codes with rows after it still decodes those rows.
     std::vector<std::uint8_t> stored = bytes;
-    bmp::PutU32(stored, bmp::kHeightAt, 3000);
+    bmp::PutU32(stored, bmp::InFile(bmp::kHeightField), 3000);
     stored.insert(stored.end(), 2 * 2998, 0);
     for (const std::uint8_t b : {128, 1, 0, 0, 3, 0, 0, 1}) stored.push_back(b);
     const TDecodedBmp top = Decode(stored);
@@ -637,7 +647,7 @@ TSparseAndDense RunLengthWithZeros(const fixtures::TTempDir& dir,
     std::vector<std::uint8_t> head(built.begin(), built.begin() + DataOffset(built));
     const std::vector<std::uint8_t> rows(withRows ? built.begin() + DataOffset(built) : built.end(),
                                          built.end());
-    bmp::PutU32(head, bmp::kHeightAt, height);
+    bmp::PutU32(head, bmp::InFile(bmp::kHeightField), height);
     TSparseAndDense files{dir.File("sparse.bmp"), dir.File("dense.bmp")};
     bmp::WriteFile(files.sparse, head);
     std::filesystem::resize_file(files.sparse, head.size() + zeroBytes);  // a hole
@@ -699,7 +709,7 @@ TEST(DecodeBmp, IslandsBetweenHolesAreReadAsStoredNotAsClaimed) {
     constexpr std::uint64_t kClaimed = std::uint64_t{64} << 20;
     constexpr std::uint64_t kSpacing = 68 * 1024;
     constexpr std::size_t kIsland = 4096;
-    bmp::PutU32(head, bmp::kHeightAt, static_cast<std::uint32_t>(kClaimed / 2));
+    bmp::PutU32(head, bmp::InFile(bmp::kHeightField), static_cast<std::uint32_t>(kClaimed / 2));
     const std::string file = dir.File("islands.bmp");
     bmp::WriteFile(file, head);
     std::filesystem::resize_file(file, head.size() + kClaimed);

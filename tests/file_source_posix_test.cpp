@@ -106,7 +106,7 @@ TEST(FileSource, AHoleCutShortAfterOpeningIsAReadError) {
         head[10] | head[11] << 8 | head[12] << 16 | static_cast<std::uint32_t>(head[13]) << 24;
     head.resize(offset);  // the headers and the palette; the rows follow as a hole
     constexpr std::uint64_t kRows = 1u << 20;
-    bmp::PutU32(head, bmp::kHeightAt, static_cast<std::uint32_t>(kRows));
+    bmp::PutU32(head, bmp::InFile(bmp::kHeightField), static_cast<std::uint32_t>(kRows));
     const std::string file = dir.File("sparse.bmp");
     bmp::WriteFile(file, head);
     std::filesystem::resize_file(file, head.size() + 2 * kRows);  // all of it end-of-lines
