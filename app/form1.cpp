@@ -10,8 +10,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr unsigned kFramePauseMs = 50;
-
 bool IsArrow(TKey key) { return key == vkLeft || key == vkRight || key == vkUp || key == vkDown; }
 
 // The keys the window takes before they reach FormKeyDown: they keep the focus on START, the

@@ -4,12 +4,13 @@
 // writes (peer.relief), and a plain kernel that shades a frame of it. The peers stand for
 // plain programs doing the same work as Tolmo, so nothing here comes from Tolmo's own code.
 //
-// peer.relief, 82,433 bytes:
+// peer.relief, 82,435 bytes:
 //   heights  128 x 128: the height at (x, y) at y * 128 + x
 //   light    128 x 128: the grey for offsets (a, b) at a * 128 + b
 //   offset   513: the offset table from index -1 to 511
 //   frame    128 x 128 x 3: the first frame's pixels as red, green, blue, top row first; its
 //            one-pixel ring is the texture's, and stays
+//   pause    2: the pause before each frame, in milliseconds, little-endian
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct TRelief {
     std::array<std::uint8_t, kSide * kSide> light;
     std::array<std::uint8_t, 513> offset;
     std::array<std::uint8_t, kSide * kSide * 3> frame;
+    unsigned pauseMs = 0;
 };
 
 inline bool ReadRelief(const std::string& path, TRelief& relief) {
@@ -36,6 +38,9 @@ inline bool ReadRelief(const std::string& path, TRelief& relief) {
     read(relief.light);
     read(relief.offset);
     read(relief.frame);
+    std::array<std::uint8_t, 2> pause{};
+    read(pause);
+    relief.pauseMs = pause[0] | unsigned{pause[1]} << 8;
     return static_cast<bool>(in);
 }
 

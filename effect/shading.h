@@ -8,6 +8,9 @@
 
 namespace tolmo {
 
+// The animation pauses this long before each frame.
+inline constexpr unsigned kFramePauseMs = 50;
+
 // Where the light stands and how it moves; one per START, started afresh each time.
 struct TLightState {
     int LightX = 64;

@@ -72,6 +72,8 @@ void WritePeerRelief(const std::string& texture, const std::string& out) {
             bytes.insert(bytes.end(), {RedOf(pixel), GreenOf(pixel), BlueOf(pixel)});
         }
     }
+    bytes.insert(bytes.end(), {static_cast<std::uint8_t>(kFramePauseMs & 0xFF),
+                               static_cast<std::uint8_t>(kFramePauseMs >> 8)});
     std::ofstream(out, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

@@ -1,5 +1,6 @@
 // The benchmarks' same-work peers do Tolmo's work: their plain kernel, on the relief the
-// benchmark writes for them, shades the frames the program shows, in order.
+// benchmark writes for them, shades the frames the program shows, in order, and they pause
+// between frames as long as the program does.
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,14 @@
 namespace tolmo {
 namespace {
 
-TEST(SameWorkPeer, ShadesTheProgramsFramesInOrder) {
+TEST(SameWorkPeer, ShadesTheProgramsFramesInOrderAtItsPace) {
     const std::string relief =
         (std::filesystem::temp_directory_path() / "tolmo-peer-test.relief").string();
     fixtures::WritePeerRelief(TOLMO_SAMPLE_TEXTURE, relief);
     peer::TRelief read{};
     ASSERT_TRUE(peer::ReadRelief(relief, read));
     std::filesystem::remove(relief);
+    EXPECT_EQ(read.pauseMs, kFramePauseMs);
 
     // A whole cycle of the light, and a little more.
     const auto expected = fixtures::PlainFrames(TOLMO_SAMPLE_TEXTURE, 200);

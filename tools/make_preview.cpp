@@ -1,5 +1,6 @@
 // Writes the first frames a START on a texture shows, as the picture area shows them (every
-// pixel a 2 x 2 block), one binary PPM each, for the README's animated preview:
+// pixel a 2 x 2 block), one binary PPM each, for the README's animated preview, and prints the
+// pause between frames in hundredths of a second, as an animated GIF gives it:
 //   tolmo_make_preview TEXTURE FOLDER COUNT  ->  FOLDER/frame-0000.ppm, ...
 
 #include <cstdio>
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
             std::fwrite(rgb.data(), 1, rgb.size(), out);
             std::fclose(out);
         }
+        std::printf("%u\n", tolmo::kFramePauseMs / 10);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

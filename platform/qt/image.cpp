@@ -14,7 +14,6 @@ TImageNative::TImageNative(QWidget* parent) : QWidget(parent) {
         QStringLiteral("The texture's relief, lit by a light spot that travels over it"));
 }
 
-
 void TImageNative::SetPicture(const TBitmap& bitmap) {
     const int width = bitmap.KeptWidth();
     const int height = bitmap.KeptHeight();

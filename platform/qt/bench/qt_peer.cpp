@@ -1,7 +1,7 @@
 // A plain Qt program doing what Tolmo does while it animates, for the benchmarks to hold
 // Tolmo's cost against: a window with a START button beside a 256 x 256 picture, which shows a
-// new 128 x 128 frame every 50 ms, shaded by the peers' plain kernel and stretched twice by
-// QPainter. It animates as soon as it is shown.
+// new 128 x 128 frame after every pause that peer.relief gives, shaded by the peers' plain
+// kernel and stretched twice by QPainter. It animates as soon as it is shown.
 //   tolmo_qt_peer [--precomputed]   in a folder that holds peer.relief
 // With --precomputed it shades 200 frames before it shows the window and then shows those
 // over and over: the least a Qt program can do to show the animation, a floor.
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
             picture.Show(&frame);
         }
     });
-    timer.start(50);
+    timer.start(static_cast<int>(relief.pauseMs));
     window.show();
     return QApplication::exec();
 }

@@ -445,9 +445,12 @@ test('what reaches the form, and what does not', async (t) => {
   });
 });
 
-// The program pauses 50 ms before each frame, and a frame never comes sooner than that after
-// the one before it, however the machine's load spreads them.
+// The program pauses before each frame, as long as the fixtures' peer.relief says in its last
+// two bytes, and a frame never comes sooner than that after the one before it, however the
+// machine's load spreads them (the browser's clock may round by a millisecond or two).
 test('the frames come no closer than the program\'s pause', async () => {
+  const relief = readFileSync(`${fixtures}/peer.relief`);
+  const pause = relief[relief.length - 2] | relief[relief.length - 1] << 8;
   await openPage();
   await page.evaluate(noteFramesPut);  // window.framesPut from now on
   await press(['Enter']);
@@ -455,7 +458,7 @@ test('the frames come no closer than the program\'s pause', async () => {
   await press(['Escape']);
   const times = await page.evaluate(() => window.framesPut);
   const gaps = times.slice(1).map((time, k) => time - times[k]);
-  assert.ok(Math.min(...gaps) >= 48, `frames ${Math.min(...gaps).toFixed(1)} ms apart`);
+  assert.ok(Math.min(...gaps) >= pause - 2, `frames ${Math.min(...gaps).toFixed(1)} ms apart`);
 });
 
 // The browser scales the canvas itself, so a new ratio while the picture stands still (a
