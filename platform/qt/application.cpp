@@ -23,7 +23,7 @@ QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
     return nullptr;
 }
 
-// The program's own icon, drawn at build time, at every size it was drawn at.
+// The program's own icon, at every size its tool drew it at (icons/).
 QIcon ProgramIcon() {
     QIcon icon;
     for (const QString& size : QDir(QStringLiteral(":/icons")).entryList(QDir::Dirs)) {
