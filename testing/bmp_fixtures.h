@@ -111,4 +111,49 @@ inline std::string SystemFullPath(const std::string& name) {
 }
 #endif
 
+// A texture far larger than the program keeps: 30000 x 30000 pixels, written as a sparse file
+// of which only the top-left 128 x 128 pixels are written; returns those.
+inline constexpr int kHugeSide = 30000;
+inline bmp::TPicture WriteHugeTexture(const std::string& path) {
+    bmp::TPicture topLeft = Pattern(128, 128, ManyColours(300));
+    bmp::WriteSparse24(path, kHugeSide, kHugeSide, topLeft);
+    return topLeft;
+}
+
+// The textures a START cannot load, and the text its error box shows for each, given the
+// texture's path: missing, cut short, not a bitmap.
+struct TBrokenTexture {
+    const char* name;
+    void (*spoil)(const std::string& texture);
+    std::string (*text)(const std::string& texture);
+};
+inline void PrintTo(const TBrokenTexture& broken, std::ostream* out) { *out << broken.name; }
+inline const std::vector<TBrokenTexture>& BrokenTextures() {
+    static const std::vector<TBrokenTexture> textures = {
+        {"Missing", [](const std::string& t) { std::filesystem::remove(t); },
+         [](const std::string& t) {
+             return "Cannot open file \"" + std::filesystem::path(t).lexically_normal().string() +
+                    "\". No such file or directory.";
+         }},
+        {"CutShort",
+         [](const std::string& t) {
+             bmp::WriteFile(t, {'B', 'M', 1, 2, 3});
+         },
+         [](const std::string&) { return std::string("Stream read error."); }},
+        {"NotABitmap",
+         [](const std::string& t) {
+             std::vector<std::uint8_t> bytes(300, 0);
+             bytes[0] = 'G';
+             bytes[1] = 'I';
+             bmp::WriteFile(t, bytes);
+         },
+         [](const std::string&) { return std::string("Bitmap image is not valid."); }},
+    };
+    return textures;
+}
+// The test name of a case of BrokenTextures.
+inline std::string BrokenTextureName(const ::testing::TestParamInfo<TBrokenTexture>& tested) {
+    return tested.param.name;
+}
+
 }  // namespace tolmo::fixtures

@@ -13,10 +13,12 @@
 namespace tolmo {
 namespace {
 
+using fixtures::kHugeSide;
 using fixtures::LoadError;
 using fixtures::ManyColours;
 using fixtures::Pattern;
 using fixtures::TTempDir;
+using fixtures::WriteHugeTexture;
 
 TEST(LoadFromFile, AnEmptyFileGivesAnEmptyImage) {
     TTempDir dir;
@@ -41,17 +43,16 @@ TEST(LoadFromFile, AFailedLoadLeavesTheImageAsItWas) {
 TEST(LoadFromFile, AHugeTextureKeepsItsSizeButOnlyItsTopLeftPixels) {
     TOLMO_SKIP_WHERE_FILES_END_AT_2_GIB();
     TTempDir dir;
-    const bmp::TPicture topLeft = Pattern(128, 128, ManyColours(300));
-    bmp::WriteSparse24(dir.File("huge.bmp"), 30000, 30000, topLeft);
+    const bmp::TPicture topLeft = WriteHugeTexture(dir.File("huge.bmp"));
     TBitmap bitmap;
     bitmap.LoadFromFile(dir.File("huge.bmp"));
-    EXPECT_EQ(bitmap.Width(), 30000);
-    EXPECT_EQ(bitmap.Height(), 30000);
+    EXPECT_EQ(bitmap.Width(), kHugeSide);
+    EXPECT_EQ(bitmap.Height(), kHugeSide);
     EXPECT_EQ(bitmap.KeptWidth(), 128);
     EXPECT_EQ(bitmap.KeptHeight(), 128);
     EXPECT_EQ(bitmap.Pixel(127, 127), topLeft.At(127, 127));
     EXPECT_EQ(bitmap.Pixel(128, 0), kInvalidColour);
-    EXPECT_EQ(bitmap.Pixel(30000, 0), kInvalidColour);
+    EXPECT_EQ(bitmap.Pixel(kHugeSide, 0), kInvalidColour);
 }
 
 // A file the platform holds, as the page holds the files it is given in the browser.

@@ -355,19 +355,14 @@ TEST_F(FormTest, TexturesOfOtherSizesAreCutOrPadded) {
     }
 }
 
-struct TErrorCase {
-    const char* name;
-    void (*spoil)(const std::string& texture);
-};
-void PrintTo(const TErrorCase& c, std::ostream* out) { *out << c.name; }
-
-class FailedStart : public FormTest, public ::testing::WithParamInterface<TErrorCase> {};
+class FailedStart : public FormTest,
+                    public ::testing::WithParamInterface<fixtures::TBrokenTexture> {};
 
 // The box shows the loader's error with the application's title and the closing full stop;
 // nothing is shown or built, the stop request stays as it was, and the window is ready for
 // another START. (The texts themselves are the loader's tests' business.)
 TEST_P(FailedStart, ShowsTheErrorAndLeavesTheWindowReady) {
-    const TErrorCase& c = GetParam();
+    const fixtures::TBrokenTexture& c = GetParam();
     const std::string texture = dir_.File("t128_1.bmp");
     c.spoil(texture);
     TBitmap bitmap;
@@ -392,23 +387,8 @@ TEST_P(FailedStart, ShowsTheErrorAndLeavesTheWindowReady) {
     EXPECT_EQ(ShownFrameNumbers(), Sequence(0, 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Textures, FailedStart,
-                         ::testing::Values(TErrorCase{"Missing",
-                                                      [](const std::string& t) {
-                                                          std::filesystem::remove(t);
-                                                      }},
-                                           TErrorCase{"CutShort",
-                                                      [](const std::string& t) {
-                                                          bmp::WriteFile(t, {'B', 'M', 1, 2, 3});
-                                                      }},
-                                           TErrorCase{"NotABitmap",
-                                                      [](const std::string& t) {
-                                                          std::vector<std::uint8_t> bytes(300, 0);
-                                                          bytes[0] = 'G';
-                                                          bytes[1] = 'I';
-                                                          bmp::WriteFile(t, bytes);
-                                                      }}),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Textures, FailedStart, ::testing::ValuesIn(fixtures::BrokenTextures()),
+                         fixtures::BrokenTextureName);
 
 // A restart whose texture cannot be loaded shows its box, and the animation goes on as it was.
 TEST_F(FormTest, AFailedRestartLetsTheAnimationGoOn) {

@@ -15,6 +15,7 @@ namespace {
 using fixtures::ManyColours;
 using fixtures::Pattern;
 using fixtures::TTempDir;
+using fixtures::WriteHugeTexture;
 
 // The working image is 128 x 128 whatever the texture's size: a smaller one is padded with
 // white, of which only its own part is sampled; a larger one is cut to its top-left corner.
@@ -50,8 +51,7 @@ TEST(PrepareStart, SamplesTheTextureAndCutsTheWorkingImageTo128) {
 TEST(PrepareStart, AHugeTextureGivesItsTopLeftCorner) {
     TOLMO_SKIP_WHERE_FILES_END_AT_2_GIB();
     TTempDir dir;
-    const bmp::TPicture topLeft = Pattern(128, 128, ManyColours(300));
-    bmp::WriteSparse24(dir.File("huge.bmp"), 30000, 30000, topLeft);
+    const bmp::TPicture topLeft = WriteHugeTexture(dir.File("huge.bmp"));
     TAnimation animation;
     PrepareStart(animation, dir.File("huge.bmp"));
     EXPECT_EQ(animation.WorkBitmap.Width(), 128);

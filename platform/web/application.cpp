@@ -1,32 +1,16 @@
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "base/file_name.h"
 #include "platform/web/dom.h"
 #include "platform/web/page_file.h"
-#include "platform/web/sample_texture.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_native.h"
 
 namespace tolmo {
-namespace {
-
-// The program reads its texture from its working folder, which starts with the sample texture
-// in it, as an installed program's folder does.
-void PutSampleTexture() {
-    std::FILE* file = std::fopen(kTextureFile, "wb");
-    if (file == nullptr) return;  // START then says that the file is missing
-    std::fwrite(kSampleTexture.data(), 1, kSampleTexture.size(), file);
-    std::fclose(file);
-}
-
-}  // namespace
 
 TApplicationNative::TApplicationNative() {
-    PutSampleTexture();
     UsePageFiles(kTextureFile);
     tolmo_dom_listen(1);
 }

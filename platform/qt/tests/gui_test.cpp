@@ -260,18 +260,10 @@ TEST_F(KeyTranslation, WhatTheFormTakesTheButtonNeverSees) {
     }
 }
 
-struct TGuiErrorCase {
-    const char* name;
-    std::function<void(const std::string& texture)> spoil;
-    std::function<QString(const std::string& texture)> message;
-};
-
-void PrintTo(const TGuiErrorCase& c, std::ostream* out) { *out << c.name; }
-
-class ErrorBox : public GuiTest, public ::testing::WithParamInterface<TGuiErrorCase> {};
+class ErrorBox : public GuiTest, public ::testing::WithParamInterface<fixtures::TBrokenTexture> {};
 
 TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheWindowReady) {
-    const TGuiErrorCase& c = GetParam();
+    const fixtures::TBrokenTexture& c = GetParam();
     const std::string texture = dir_.File("t128_1.bmp");
     c.spoil(texture);
     WatchForBoxes();
@@ -280,7 +272,7 @@ TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheWindowReady) {
     EXPECT_FALSE(StopRequested) << "a key typed into the box reached the window";
     EXPECT_EQ(boxes_[0].title.toStdString(), Application->Title());
     EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes_[0].text, c.message(texture));
+    EXPECT_EQ(boxes_[0].text.toStdString(), c.text(texture));
     EXPECT_TRUE(Image().Picture().isNull()) << "the picture changed";
     EXPECT_EQ(Frames(), 0);
 
@@ -292,31 +284,8 @@ TEST_P(ErrorBox, ShowsTheMessageAndLeavesTheWindowReady) {
     EXPECT_GE(Frames(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Textures, ErrorBox,
-    ::testing::Values(
-        TGuiErrorCase{"Missing", [](const std::string& t) { std::filesystem::remove(t); },
-                      [](const std::string& t) {
-                          return QString::fromStdString(
-                              "Cannot open file \"" +
-                              std::filesystem::path(t).lexically_normal().string() +
-                              "\". No such file or directory.");
-                      }},
-        TGuiErrorCase{"CutShort",
-                      [](const std::string& t) {
-                          bmp::WriteFile(t, {'B', 'M', 1, 2, 3});
-                      },
-                      [](const std::string&) { return QStringLiteral("Stream read error."); }},
-        TGuiErrorCase{
-            "NotABitmap",
-            [](const std::string& t) {
-                std::vector<std::uint8_t> bytes(300, 0);
-                bytes[0] = 'G';
-                bytes[1] = 'I';
-                bmp::WriteFile(t, bytes);
-            },
-            [](const std::string&) { return QStringLiteral("Bitmap image is not valid."); }}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Textures, ErrorBox, ::testing::ValuesIn(fixtures::BrokenTextures()),
+                         fixtures::BrokenTextureName);
 
 TEST_F(GuiTest, AFailedRestartHoldsTheAnimationWhileItsBoxIsOpenThenGoesOn) {
     WatchForBoxes(60);
