@@ -45,7 +45,6 @@ base/planted.cpp|__declspec(dllimport) int __stdcall MessageBeep(unsigned type);
 bitmap/planted.h|using TBeep = int(WINAPI*)(unsigned); auto beep = GetProcAddress(LoadLibraryW(L"user32"), "MessageBeep");|a binding written by hand in bitmap/
 bitmap/planted.js|mergeInto(LibraryManager.library, {});|a script in bitmap/
 platform/planted.js|mergeInto(LibraryManager.library, {});|a script in platform/
-app/planted.h|#include <emscripten.h>|the toolkit Emscripten in app/
 effect/planted.cpp|#include "base/windows_api.h"|the toolkit Win32 in effect/
 platform/planted.cpp|#include "HEADER"|not allowed in platform/:
 OTHER/planted.cpp|#include "HEADER"|not allowed in OTHER/:
@@ -54,5 +53,21 @@ effect/planted.h|#include "bitmap/bitmap.h"|not allowed in effect/:
 base/planted.h|#include "effect/shading.h"|not allowed in base/:
 bitmap/planted.cpp|#include "app/form1.h"|not allowed in bitmap/:
 PLANTS
+# Each toolkit a platform folder declares (toolkit.txt), by the header it gives as an example,
+# whatever the folder is called.
+for declaration in "$scratch"/platform/*/toolkit.txt; do
+    [ -f "$declaration" ] || continue
+    kit=$(sed -n 's/^name: *//p' "$declaration")
+    example=$(sed -n 's/^example: *//p' "$declaration")
+    printf '#include <%s>\n' "$example" >"$scratch/app/planted.h"
+    if out=$(check); then
+        echo "FAIL: the toolkit $kit (<$example>) in app/ passed the check"
+        failed=1
+    elif ! grep -qF -- "the toolkit $kit in app/" <<<"$out"; then
+        echo "FAIL: <$example> in app/ drew another complaint than the toolkit $kit's: $out"
+        failed=1
+    fi
+    rm "$scratch/app/planted.h"
+done
 [ "$failed" -eq 0 ] && echo "layers: every planted binding, script, toolkit and wrong-way include was caught"
 exit "$failed"

@@ -3,8 +3,8 @@
 #   base/      base/ only                 effect/, bitmap/  base/ and their own folder
 #   platform/  base/, bitmap/ and itself  platform/NAME/    those, and its own folder only
 #   app/       any layer but a platform's own folder, never testing/ or tests/
-# that a toolkit (Qt, the Win32 API, Emscripten) is included only by the platform folder that
-# is built on it (and the Win32 API by base/'s system texts and bitmap/'s file source too),
+# that a toolkit is included only by the platform folder that is built on it, and by the plain
+# layers its folder names (each platform folder declares its toolkit in toolkit.txt),
 # that the plain layers reach no toolkit by a binding of their own either (a function declared
 # extern "C", an Emscripten or Win32 import written out) nor carry a script (.js), and that
 # nothing outside the tests' folders (tests/, platform/NAME/tests/) reaches into one. Every
@@ -26,17 +26,31 @@ allowed() {
         fail "not allowed in $folder/: $line"
     done < <(sources "$folder" | xargs -r grep -HnE '^#include "' | grep -vE "#include \"($pattern)\"")
 }
-# The toolkits, by their headers.
-toolkit_pattern='Q[A-Za-z]*|qt[a-z]*/.*|windows\.h|winuser\.h|commctrl\.h|emscripten(\.h|/.*)'
-# toolkits FOLDER...: the toolkit headers the files in FOLDER include, one a line; base/'s
-# windows_api.h is the Win32 API as the project includes it.
+# The toolkits, as each platform folder declares its own (toolkit.txt): its name, the headers
+# that are it (an extended regular expression for what an #include <...> names), the project's
+# headers that stand for it, and the plain layers that may include it too.
+kits=()
+declare -A kit_headers=() kit_project=() kit_also=()
+# declared FILE KEY: the value of the line "KEY: value" in FILE.
+declared() { sed -n "s/^$2: *//p" "$1" | head -n 1; }
+for declaration in platform/*/toolkit.txt; do
+    [ -f "$declaration" ] || continue
+    kit=$(declared "$declaration" name)
+    kits+=("$kit")
+    kit_headers[$kit]=$(declared "$declaration" headers)
+    kit_project[$kit]=$(declared "$declaration" "project headers")
+    kit_also[$kit]=$(declared "$declaration" "also in")
+done
+# toolkits FOLDER...: the toolkits the files in FOLDER include, one a line.
 toolkits() {
-    local folder
-    for folder in "$@"; do sources "$folder"; done |
-        xargs -r grep -hoE "^#include (<($toolkit_pattern)>|\"base/windows_api\.h\")" |
-        sed -E 's/^#include [<"]//; s/[>"]$//; s/^Q.*|^qt.*/Qt/;
-                s/^(windows|winuser|commctrl)\.h$|^base\/windows_api\.h$/Win32/;
-                s/^emscripten.*/Emscripten/' | sort -u
+    local folder kit pattern list
+    list=$(for folder in "$@"; do sources "$folder"; done)
+    [ -n "$list" ] || return 0
+    for kit in "${kits[@]}"; do
+        pattern="<(${kit_headers[$kit]})>"
+        [ -n "${kit_project[$kit]}" ] && pattern="$pattern|\"(${kit_project[$kit]})\""
+        xargs -r grep -lE "^#include ($pattern)" <<<"$list" >/dev/null && echo "$kit"
+    done
 }
 
 allowed base 'base/[^/]*'
@@ -51,13 +65,11 @@ for dir in platform/*/; do
     allowed "platform/$name" "(base|bitmap|platform|platform/$name)/[^/]*"
 done
 
-# No toolkit in the plain layers; the Win32 API only where Windows' files and texts are read.
-for folder in effect platform app; do
-    while IFS= read -r kit; do fail "the toolkit $kit in $folder/"; done < <(toolkits "$folder")
-done
-for folder in base bitmap; do
+# No toolkit in the plain layers, but where a toolkit's folder names them (where Windows' files
+# and texts are read).
+for folder in base effect bitmap platform app; do
     while IFS= read -r kit; do
-        [ "$kit" = Win32 ] || fail "the toolkit $kit in $folder/"
+        [[ " ${kit_also[$kit]} " == *" $folder "* ]] || fail "the toolkit $kit in $folder/"
     done < <(toolkits "$folder")
 done
 # Nor by hand: what a platform folder binds to its toolkit stays there. A file of the shared
