@@ -25,18 +25,7 @@ if ! out=$(check); then
     failed=1
 fi
 # FILE | what it holds | the complaint it must draw
-while IFS='|' read -r file text complaint; do
-    file=${file//OTHER/$other} text=${text//HEADER/$header} complaint=${complaint//OTHER/$other}
-    printf '%s\n' "$text" >"$scratch/$file"
-    if out=$(check); then
-        echo "FAIL: $file passed the check: $text"
-        failed=1
-    elif ! grep -qF -- "$complaint" <<<"$out"; then
-        echo "FAIL: $file drew another complaint than \"$complaint\": $out"
-        failed=1
-    fi
-    rm "$scratch/$file"
-done <<'PLANTS'
+plants=$(cat <<'PLANTS'
 bitmap/planted.cpp|extern "C" double tolmo_page_file_size(const char* name);|a binding written by hand in bitmap/
 app/planted.h|extern "C" {|a binding written by hand in app/
 effect/planted.cpp|EM_JS(void, tolmo_planted, (), { console.log("hi"); });|a binding written by hand in effect/
@@ -53,21 +42,25 @@ effect/planted.h|#include "bitmap/bitmap.h"|not allowed in effect/:
 base/planted.h|#include "effect/shading.h"|not allowed in base/:
 bitmap/planted.cpp|#include "app/form1.h"|not allowed in bitmap/:
 PLANTS
-# Each toolkit a platform folder declares (toolkit.txt), by the header it gives as an example,
-# whatever the folder is called.
+)
+# And each toolkit a platform folder declares (toolkit.txt), by the header it gives as an
+# example, whatever the folder is called.
 for declaration in "$scratch"/platform/*/toolkit.txt; do
     [ -f "$declaration" ] || continue
-    kit=$(sed -n 's/^name: *//p' "$declaration")
-    example=$(sed -n 's/^example: *//p' "$declaration")
-    printf '#include <%s>\n' "$example" >"$scratch/app/planted.h"
+    plants+=$'\n'"app/planted.h|#include <$(sed -n 's/^example: *//p' "$declaration")>|"
+    plants+="the toolkit $(sed -n 's/^name: *//p' "$declaration") in app/"
+done
+while IFS='|' read -r file text complaint; do
+    file=${file//OTHER/$other} text=${text//HEADER/$header} complaint=${complaint//OTHER/$other}
+    printf '%s\n' "$text" >"$scratch/$file"
     if out=$(check); then
-        echo "FAIL: the toolkit $kit (<$example>) in app/ passed the check"
+        echo "FAIL: $file passed the check: $text"
         failed=1
-    elif ! grep -qF -- "the toolkit $kit in app/" <<<"$out"; then
-        echo "FAIL: <$example> in app/ drew another complaint than the toolkit $kit's: $out"
+    elif ! grep -qF -- "$complaint" <<<"$out"; then
+        echo "FAIL: $file drew another complaint than \"$complaint\": $out"
         failed=1
     fi
-    rm "$scratch/app/planted.h"
-done
+    rm "$scratch/$file"
+done <<<"$plants"
 [ "$failed" -eq 0 ] && echo "layers: every planted binding, script, toolkit and wrong-way include was caught"
 exit "$failed"
