@@ -137,7 +137,6 @@ class TImageNative final : public TWin32Window {
     explicit TImageNative(TFormNative& window);
 
     void SetPicture(const TBitmap& bitmap);
-    bool HasPicture() const { return !pixels_.empty(); }
     TFormNative& Owner() const { return owner_; }
     // Paints the control into `dc` as WM_PAINT does.
     void Paint(HDC dc) const;
