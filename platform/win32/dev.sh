@@ -16,6 +16,8 @@ WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i68
     wine64 fonts-wine zip)
 WINE32_PACKAGES=(wine32:i386)
 WINDOWS_TEST_PACKAGES=(googletest xvfb xauth unzip)
+# The benchmark's harness, a program of this machine: its X server, and the damage it counts.
+WINE_BENCH_PACKAGES=(g++ libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth xdotool)
 # What a user downloads, at most, in bytes: each tolmo.exe and its zip.
 declare -A WINDOWS_EXE_BUDGET=([x86_64]=400000 [x86]=480000)
 declare -A WINDOWS_ZIP_BUDGET=([x86_64]=160000 [x86]=190000)
@@ -135,13 +137,14 @@ dev_package_windows() {
     printf '%s\n' "${zips[@]}"
 }
 
-# The harness is the Qt build's screen benchmark (build-bench), which runs the programs under
-# Wine.
 dev_bench_windows() {
-    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+    install_missing "${WINDOWS_PACKAGES[@]}" "${WINE_BENCH_PACKAGES[@]}"
     install_wine32
-    build build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMO_BUILD_TESTS=OFF
-    local builds=() architecture dir
+    # The harness runs on this machine (bench/host here): a build of the benchmarks alone.
+    build build-wine-bench -DCMAKE_BUILD_TYPE=Release -DTOLMO_BUILD_APP=OFF \
+        -DTOLMO_BUILD_TESTS=OFF
+    local builds=() architecture dir harness
+    harness=build-wine-bench/bench/platform-$(basename "$(here)")-host/tolmo_wine_bench
     for architecture in "${WINDOWS_ARCHITECTURES[@]}"; do
         dir=$(windows_build_dir "$architecture" -bench)
         build "$dir" -DCMAKE_BUILD_TYPE=Release -DTOLMO_BUILD_TESTS=OFF \
@@ -149,7 +152,7 @@ dev_bench_windows() {
         builds+=("$architecture:$PWD/$dir:$(windows_loader "$architecture")")
     done
     # Both architectures on the same two cores, each against its own peer.
-    TOLMO_WINDOWS_BENCH="${builds[*]}" taskset -c 0,1 build-bench/bench/platform/tolmo_screen_bench \
-        --benchmark_filter=SameWork/windows "$@" | tee build-windows-bench/bench.txt
+    TOLMO_WINDOWS_BENCH="${builds[*]}" taskset -c 0,1 "$harness" "$@" |
+        tee build-windows-bench/bench.txt
     ! grep -q "ERROR OCCURRED" build-windows-bench/bench.txt
 }

@@ -15,12 +15,11 @@
 #include "app/form1.h"
 #include "app/start.h"
 #include "bench/bench_support.h"
+#include "bench/same_work.h"
 #include "platform/qt/qt_native.h"
 #include "testing/bmp_builder.h"
 
 namespace tolmo {
-
-void PrintSameWorkResults();  // same_work_bench.cpp
 
 namespace {
 
@@ -157,7 +156,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    tolmo::PrintSameWorkResults();
+    tolmo::same_work::PrintResults();
     benchmark::Shutdown();
     return 0;
 }
