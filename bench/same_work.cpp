@@ -309,8 +309,13 @@ void Register(const std::string& where, const TProgram& tolmo, const TProgram& p
         ->UseRealTime();
 }
 
-void PrintResults() {
+int RunBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
     for (const std::string& line : Results()) std::printf("%s\n", line.c_str());
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace tolmo::same_work

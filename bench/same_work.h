@@ -47,7 +47,8 @@ class TPlace {
 void Register(const std::string& where, const TProgram& tolmo, const TProgram& peer,
               std::function<void(TPlace&)> prepare = {});
 
-// The lines of the benchmarks registered here, for after the benchmarks' table.
-void PrintResults();
+// Runs the benchmarks the command line asks for, then prints the lines of those registered
+// here after the benchmarks' table; returns the exit code.
+int RunBenchmarks(int argc, char** argv);
 
 }  // namespace tolmo::same_work

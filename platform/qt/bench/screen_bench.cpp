@@ -153,10 +153,5 @@ int main(int argc, char** argv) {
     }
     tolmo::TApplication application(argv[0]);
     application.Initialize();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    tolmo::same_work::PrintResults();
-    benchmark::Shutdown();
-    return 0;
+    return tolmo::same_work::RunBenchmarks(argc, argv);
 }

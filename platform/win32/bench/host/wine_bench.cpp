@@ -4,8 +4,6 @@
 // TOLMO_WINDOWS_BENCH names, as "ARCHITECTURE:BUILD:WINE_LOADER ...". Every process of the
 // programs' Wine prefix counts as theirs, the Wine server among them.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -59,11 +57,4 @@ const bool registered = [] {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    tolmo::same_work::PrintResults();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tolmo::same_work::RunBenchmarks(argc, argv); }
