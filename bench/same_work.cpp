@@ -167,8 +167,7 @@ std::vector<pid_t> ProcessesWith(pid_t pid, const std::string& setting) {
 class TBench final : public TPlace {
   public:
     explicit TBench(const std::string& name)
-        : folder_(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))),
-          folderName_(folder_.string()) {
+        : folder_(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
         fs::create_directories(folder_);
         fs::copy_file(TOLMO_SAMPLE_TEXTURE, folder_ / "t128_1.bmp");
         fixtures::WritePeerRelief((folder_ / "t128_1.bmp").string(),
@@ -184,7 +183,7 @@ class TBench final : public TPlace {
     TBench(const TBench&) = delete;
     TBench& operator=(const TBench&) = delete;
 
-    const std::string& Folder() const override { return folderName_; }
+    std::string Folder() const override { return folder_.string(); }
     void Set(const std::string& setting) override { environment_.push_back(setting); }
     void Run(const TCommand& command) override { Wait(Spawn(command, folder_, environment_)); }
     void CountProcessesWith(const std::string& setting, TCommand end) override {
@@ -242,7 +241,6 @@ class TBench final : public TPlace {
     }
 
     fs::path folder_;
-    std::string folderName_;
     TScreen screen_;
     std::vector<std::string> environment_;
     std::string marker_;

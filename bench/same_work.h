@@ -32,7 +32,7 @@ struct TProgram {
 class TPlace {
   public:
     virtual ~TPlace() = default;
-    virtual const std::string& Folder() const = 0;
+    virtual std::string Folder() const = 0;
     // Adds `setting` ("NAME=value") to the programs' environment.
     virtual void Set(const std::string& setting) = 0;
     // Runs `command` in the folder, with that environment, and waits for it.

@@ -144,7 +144,7 @@ dev_bench_windows() {
     build build-wine-bench -DCMAKE_BUILD_TYPE=Release -DTOLMO_BUILD_APP=OFF \
         -DTOLMO_BUILD_TESTS=OFF
     local builds=() architecture dir harness
-    harness=build-wine-bench/bench/platform-$(basename "$(here)")-host/tolmo_wine_bench
+    harness=build-wine-bench/bench/platform-$(basename "$(here)")-bench-host/tolmo_wine_bench
     for architecture in "${WINDOWS_ARCHITECTURES[@]}"; do
         dir=$(windows_build_dir "$architecture" -bench)
         build "$dir" -DCMAKE_BUILD_TYPE=Release -DTOLMO_BUILD_TESTS=OFF \
